@@ -172,6 +172,15 @@ bool TestServer::StartTls(TlsPorts* ports, std::string* caPem) {
     return ReadBytes((size_t)atoi(size.c_str()), caPem);
 }
 
+namespace {
+// The user's own root certificates, kept in the registry. Under Wine the system's "ROOT"
+// store joins these with the host's roots, and removing a certificate through that joined
+// view does not stick: add and remove it here.
+HCERTSTORE OpenUserRoots() {
+    return CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "ROOT");
+}
+}  // namespace
+
 TrustedRoot::TrustedRoot(const std::string& pem) {
     DWORD size = 0;
     if (!CryptStringToBinaryA(pem.c_str(), (DWORD)pem.size(), CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr))
@@ -180,7 +189,7 @@ TrustedRoot::TrustedRoot(const std::string& pem) {
     if (!CryptStringToBinaryA(pem.c_str(), (DWORD)pem.size(), CRYPT_STRING_BASE64HEADER, der_.data(), &size, nullptr,
                               nullptr))
         return;
-    HCERTSTORE store = CertOpenSystemStoreA(0, "ROOT");
+    HCERTSTORE store = OpenUserRoots();
     if (!store) return;
     added_ = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der_.data(), size, CERT_STORE_ADD_REPLACE_EXISTING,
                                               nullptr) != FALSE;
@@ -189,13 +198,13 @@ TrustedRoot::TrustedRoot(const std::string& pem) {
 
 TrustedRoot::~TrustedRoot() {
     if (!added_) return;
-    HCERTSTORE store = CertOpenSystemStoreA(0, "ROOT");
+    HCERTSTORE store = OpenUserRoots();
     if (!store) return;
-    PCCERT_CONTEXT found = CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_ANY, nullptr, nullptr);
-    for (; found; found = CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_ANY, nullptr, found)) {
-        if (found->cbCertEncoded == der_.size() && memcmp(found->pbCertEncoded, der_.data(), der_.size()) == 0) {
-            CertDeleteCertificateFromStore(CertDuplicateCertificateContext(found));
-            CertFreeCertificateContext(found);
+    for (PCCERT_CONTEXT cert = CertEnumCertificatesInStore(store, nullptr); cert;
+         cert = CertEnumCertificatesInStore(store, cert)) {
+        if (cert->cbCertEncoded == der_.size() && memcmp(cert->pbCertEncoded, der_.data(), der_.size()) == 0) {
+            CertDeleteCertificateFromStore(CertDuplicateCertificateContext(cert));
+            CertFreeCertificateContext(cert);
             break;
         }
     }
