@@ -13,6 +13,7 @@
 #include "instance_control.h"
 #include "message_box.h"
 #include "path_util.h"
+#include "../net/update_check.h"
 
 namespace {
 
@@ -180,5 +181,6 @@ int InitApplication(HINSTANCE instance, uint16_t productTextId, TextRecord* prog
 
     if (!RegisterStandardImages(app.painter)) return Fail(kErrorImageNotRegistered);
     if (RegisterStandardCommands(&app.commands) != 0) return Fail(kErrorCommandNotRegistered);
+    ScheduleUpdateCheck();
     return 0;
 }

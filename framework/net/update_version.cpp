@@ -47,18 +47,18 @@ bool IsOtherVersion(const ProgramVersion& published, const ProgramVersion& insta
 }
 
 bool IsAnnouncedText(const UpdateCheckRecord& record, const char* text) {
-    const size_t stored = StoredLength(record.lastVersionText);
-    return StoredLength(text) == stored && memcmp(record.lastVersionText, text, stored) == 0;
+    const size_t stored = StoredLength(record.lastVersion);
+    return StoredLength(text) == stored && memcmp(record.lastVersion, text, stored) == 0;
 }
 
 void StoreVersionText(UpdateCheckRecord* record, const char* text) {
     const size_t n = StoredLength(text);
-    memcpy(record->lastVersionText, text, n);
-    memset(record->lastVersionText + n, 0, sizeof(record->lastVersionText) - n);
+    memcpy(record->lastVersion, text, n);
+    memset(record->lastVersion + n, 0, sizeof(record->lastVersion) - n);
 }
 
 bool IsUpdateCheckDue(int64_t lastCheckTime, int64_t now) {
-    if (lastCheckTime == kUpdateCheckOff) return false;
+    if (lastCheckTime == kAutomaticCheckOff) return false;
     int64_t elapsed;
     // A last time far below zero (a damaged record) makes the difference overflow: it is
     // then certainly more than a day.

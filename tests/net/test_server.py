@@ -22,7 +22,8 @@ HTTP paths (the request may name an absolute URL, as a proxy sees it):
     /echo (the request header as the body) /status/NNN (with Location: /ok)
     /status-noloc/NNN /long-location/N /redirect/N (N more redirects, then /ok) /loop /relative /absolute
     /big/N (N bytes with Content-Length) /big-nolength/N /hugelength /negativelength
-    /doc/HEX (the bytes HEX names) /slow/HEX (HEX after 30 s, a byte every 200 ms meanwhile)
+    /doc/HEX (the bytes HEX names) /delay/MS/HEX (the same after MS milliseconds)
+    /slow/HEX (HEX after 30 s, a byte every 200 ms meanwhile) /long-doc/N ("3.0.0 " and N letters)
     CONNECT host:port  -> 200 and the same server behind it; host "deny" gets 407
 """
 import os
@@ -223,6 +224,11 @@ class Handler(socketserver.BaseRequestHandler):
             self.send(head(200, ["Content-Length: -5"]) + b"x")
         elif name == "doc":
             self.send(with_body(200, bytes.fromhex(arg)))
+        elif name == "long-doc":
+            self.send(with_body(200, b"3.0.0 " + b"n" * int(arg)))
+        elif name == "delay":
+            time.sleep(int(arg) / 1000.0)
+            self.send(with_body(200, bytes.fromhex(parts[2] if len(parts) > 2 else "")))
         elif name == "slow":
             body = bytes.fromhex(arg)
             self.send(head(200, ["Content-Length: %d" % (len(body) + 150)]))

@@ -53,8 +53,8 @@ TEST(UpdateVersion, StoredTextKeeps259CharactersAndComparesOnThem) {
     memset(&record, 0x5A, sizeof(record));
     const std::string longText = "2.0.0 " + std::string(400, 'n');
     StoreVersionText(&record, longText.c_str());
-    EXPECT_EQ(longText.substr(0, 259), std::string(record.lastVersionText));
-    EXPECT_EQ(0, record.lastVersionText[259]);
+    EXPECT_EQ(longText.substr(0, 259), std::string(record.lastVersion));
+    EXPECT_EQ(0, record.lastVersion[259]);
     EXPECT_EQ(0x5A5A5A5A5A5A5A5A, (uint64_t)record.lastCheckTime);   // only the text is written
 
     // The same long document seen again is the one already announced.
@@ -73,13 +73,13 @@ TEST(UpdateVersion, ShortTextsCompareWhole) {
     EXPECT_FALSE(IsAnnouncedText(record, "2.0.0 "));
     EXPECT_FALSE(IsAnnouncedText(record, "2.0."));
     StoreVersionText(&record, "1.0");
-    EXPECT_STREQ("1.0", record.lastVersionText);
-    EXPECT_EQ(0, record.lastVersionText[4]);   // the tail of the longer text is cleared
+    EXPECT_STREQ("1.0", record.lastVersion);
+    EXPECT_EQ(0, record.lastVersion[4]);   // the tail of the longer text is cleared
 }
 
 TEST(UpdateVersion, AStoredFieldWithoutTerminatorEndsAt259) {
     UpdateCheckRecord record;
-    memset(record.lastVersionText, 'a', sizeof(record.lastVersionText));
+    memset(record.lastVersion, 'a', sizeof(record.lastVersion));
     EXPECT_TRUE(IsAnnouncedText(record, std::string(259, 'a').c_str()));
     EXPECT_TRUE(IsAnnouncedText(record, std::string(300, 'a').c_str()));
     EXPECT_FALSE(IsAnnouncedText(record, std::string(258, 'a').c_str()));

@@ -94,14 +94,14 @@ bool TestServer::Start(const std::string& address) {
     return false;
 }
 
-std::string TestServer::DocumentUrl(const std::string& body) const {
+std::string TestServer::Hex(const std::string& bytes) {
     std::string hex;
     char pair[3];
-    for (unsigned char c : body) {
+    for (unsigned char c : bytes) {
         snprintf(pair, sizeof(pair), "%02x", c);
         hex += pair;
     }
-    return Url("/doc/" + hex);
+    return hex;
 }
 
 bool TestServer::SendLine(const std::string& line) {

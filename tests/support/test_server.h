@@ -21,7 +21,9 @@ public:
     // "http://127.a.b.c" + path.
     std::string Url(const std::string& path) const { return "http://" + address_ + path; }
     // "http://127.a.b.c/doc/<hex>": a document with exactly this body.
-    std::string DocumentUrl(const std::string& body) const;
+    std::string DocumentUrl(const std::string& body) const { return Url("/doc/" + Hex(body)); }
+    // The bytes as lower-case hex digits, as the server's paths take them.
+    static std::string Hex(const std::string& bytes);
 
     // What the handlers saw, in order: "open /p", "done /p", "closed /p" (the client went
     // away first), "connect host:port [credentials]".
