@@ -29,10 +29,26 @@ void WaitForWorker() {
 
 bool Aborted() { return g_state.abort.load() != 0; }
 
-// The check itself; returns the dialog this thread created, if it did.
-HWND Check() {
-    ReadUpdateRecord();
+void Store(const char* text, int64_t time) {
     UpdateCheckRecord& record = UpdateRecord();
+    StoreVersionText(&record, text);
+    record.lastCheckTime = time;
+    WriteUpdateRecord();
+}
+
+// Serves the dialog this thread made until it is closed.
+void ServeDialog(HWND dialog) {
+    MSG message;
+    while (g_state.dialog.load() == dialog && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageA(dialog, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+}
+
+void Check() {
+    ReadUpdateRecord();
     CApplication& app = App();
 
     CHttpClient client;
@@ -40,52 +56,47 @@ HWND Check() {
     client.SetBodyLimit(kUpdateDocumentLimit);
     const int result = client.Get(app.installation.updateAddress, false, nullptr, nullptr, nullptr);
     // A cancelled or ended check reports nothing and stores nothing.
-    if (Aborted()) return nullptr;
+    if (Aborted()) return;
     if (result != kHttpOk) {
         ShowUpdateStatus(kUpdateDownloadError);
-        return nullptr;
+        return;
     }
     const char zero = 0;
-    if (!client.Response().Append(&zero, 1)) return nullptr;
+    if (!client.Response().Append(&zero, 1)) return;
     const char* text = reinterpret_cast<const char*>(client.Response().Data());
 
     ProgramVersion published;
     if (!ParseVersionText(text, &published)) {
         ShowUpdateStatus(kUpdateFormatError);
-        return nullptr;
+        return;
     }
     const ProgramVersion installed{app.versionMajor, app.versionMinor, app.versionRelease};
     const bool isNew = IsOtherVersion(published, installed);
+    const int64_t now = _time64(nullptr);
 
     HWND created = nullptr;
-    if (isNew && !g_state.dialog.load() && !IsAnnouncedText(record, text)) {
+    if (isNew && !g_state.dialog.load() && !IsAnnouncedText(UpdateRecord(), text)) {
         created = CreateUpdateDialog();
         // Not shown is not announced: the next start tries again.
-        if (!created) return nullptr;
+        if (!created) return;
     }
     if (HWND dialog = g_state.dialog.load()) {
         SetDlgItemTextA(dialog, kUpdateAvailableVersion, text);
         ShowUpdateStatus(isNew ? kUpdateNewVersion : kUpdateNoUpdate);
         if (isNew) EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
     }
-    if (Aborted()) return created;
-    StoreVersionText(&record, text);
-    record.lastCheckTime = _time64(nullptr);
-    WriteUpdateRecord();
-    return created;
+    if (!created) {
+        if (!Aborted()) Store(text, now);
+        return;
+    }
+    // The announcement counts once the user has had it: a program that ends meanwhile (an
+    // elevated copy that only saves, say) closes it unseen and must not mark it as made.
+    ServeDialog(created);
+    if (!g_state.ending.load()) Store(text, now);
 }
 
 void __cdecl Worker(void*) {
-    if (HWND created = Check()) {
-        // The dialog belongs to this thread: serve it until it is closed.
-        MSG message;
-        while (g_state.dialog.load() == created && GetMessageA(&message, nullptr, 0, 0) > 0) {
-            if (IsDialogMessageA(created, &message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (IsWindow(created)) DestroyWindow(created);
-    }
+    Check();
     g_state.running = 0;
 }
 
@@ -110,6 +121,7 @@ int StartUpdateCheck() {
         return kUpdateCheckNotStarted;
     }
     g_state.abort = 0;
+    g_state.ending = 0;
     g_state.running = 1;
     if (_beginthread(Worker, 0, nullptr) == static_cast<uintptr_t>(-1)) {
         g_state.running = 0;
@@ -121,6 +133,7 @@ int StartUpdateCheck() {
 
 void StopUpdateCheck() {
     if (!g_state.running.load()) return;
+    g_state.ending = 1;
     g_state.abort = 1;
     // A dialog the worker runs keeps it in its message loop: close it.
     if (HWND dialog = g_state.dialog.load()) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -11,6 +11,7 @@ struct UpdateCheckState {
     std::atomic<uint8_t> abort{0};     // non-zero asks the running check to stop
     std::atomic<uint8_t> running{0};   // non-zero while a worker lives
     std::atomic<HWND> dialog{nullptr}; // the open update dialog
+    std::atomic<uint8_t> ending{0};    // the program ends: an announcement still open goes unseen
 };
 UpdateCheckState& UpdateCheck();
 

@@ -312,6 +312,8 @@ TEST_F(UpdateCheckTest, StopClosesTheWorkersDialogAndWaitsForIt) {
     StopUpdateCheck();
     EXPECT_EQ(0, UpdateCheck().running.load());
     EXPECT_FALSE(IsWindow(announced));
+    // Closed by the program's end, not by the user: not counted as announced.
+    EXPECT_FALSE(FileExists(RecordFile()));
 }
 
 TEST_F(UpdateCheckTest, StopEndsACheckThatWaitsForAnAnswerAndItStoresNothing) {

@@ -1,0 +1,190 @@
+// The update check of the real program, with the installation record's update address on
+// the tests' own server.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "../../framework/net/update_record.h"
+#include "../support/installation.h"
+#include "../support/test_server.h"
+#include "../support/window_driver.h"
+
+namespace {
+
+const char kUpdateCaption[] = "Plexaro Update Check";
+constexpr int kStatus = 51031;
+constexpr int kAvailable = 51030;
+
+class UpdateCheckE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new TestServer; }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server_->Running()) << "the test server did not start"; }
+
+    void SetAddress(const std::string& url) {
+        ASSERT_LT(url.size(), sizeof(install.Record().updateAddress));
+        strcpy(install.Record().updateAddress, url.c_str());
+        ASSERT_TRUE(install.WriteRecord());
+    }
+    std::string RecordFile() const { return install.DataFile("(OMX)UpdateCheck.dcf"); }
+    bool StoredRecord(UpdateCheckRecord* record) const {
+        const std::string bytes = ReadBytes(RecordFile());
+        if (bytes.size() != sizeof(*record)) return false;
+        memcpy(record, bytes.data(), sizeof(*record));
+        return true;
+    }
+    // The record once a check has stored a time of about now.
+    bool WaitForStoredCheck(UpdateCheckRecord* record, DWORD timeoutMs) const {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            if (StoredRecord(record) && record->lastCheckTime > _time64(nullptr) - 60) return true;
+            if (GetTickCount() - start > timeoutMs) return false;
+            Sleep(50);
+        }
+    }
+    static int CountEvents(const std::string& event) {
+        int n = 0;
+        for (const std::string& e : server_->Events()) n += e == event;
+        return n;
+    }
+    // Waits until the dialog's status is no longer "Checking...".
+    static std::string Outcome(HWND dialog) {
+        for (DWORD start = GetTickCount(); GetText(dialog, kStatus) == "Checking..." && GetTickCount() - start < 10000;)
+            Sleep(20);
+        return GetText(dialog, kStatus);
+    }
+
+    static TestServer* server_;
+    TestInstallation install;
+};
+
+TestServer* UpdateCheckE2E::server_ = nullptr;
+
+TEST_F(UpdateCheckE2E, ANewVersionIsAnnouncedByItselfAndTheNextCheckStaysSilent) {
+    const std::string url = server_->DocumentUrl("2.0.0");
+    SetAddress(url);
+    const std::string done = "done " + url.substr(url.find('/', 7));
+    {
+        RunningProgram program("");
+        HWND options = program.WaitForWindow("Plexaro", "#32770");
+        ASSERT_NE(nullptr, options);
+        HWND update = program.WaitForWindow(kUpdateCaption, "#32770");
+        ASSERT_NE(nullptr, update) << "the update dialog did not appear";
+        EXPECT_EQ("New version available", Outcome(update));
+        EXPECT_EQ("2.0.0", GetText(update, kAvailable));
+        EXPECT_TRUE(IsEnabled(update, IDOK));
+        EXPECT_EQ(nullptr, GetWindow(update, GW_OWNER));
+        PostClick(update, IDCANCEL);
+        EXPECT_TRUE(WaitGone(update, 10000));
+        UpdateCheckRecord stored;
+        ASSERT_TRUE(WaitForStoredCheck(&stored, 5000));
+        EXPECT_STREQ("2.0.0", stored.lastVersion);
+        ClickButton(options, IDCANCEL);
+        ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+    }
+    EXPECT_EQ(1, CountEvents(done));
+
+    // A day later the same document is fetched again, and stays silent.
+    UpdateCheckRecord stored;
+    ASSERT_TRUE(StoredRecord(&stored));
+    stored.lastCheckTime = _time64(nullptr) - 2 * 86400;
+    ASSERT_TRUE(WriteBytes(RecordFile(), std::string((const char*)&stored, sizeof(stored))));
+    {
+        RunningProgram program("");
+        HWND options = program.WaitForWindow("Plexaro", "#32770");
+        ASSERT_NE(nullptr, options);
+        ASSERT_TRUE(WaitForStoredCheck(&stored, 10000)) << "the check did not store its time";
+        EXPECT_EQ(2, CountEvents(done));
+        EXPECT_EQ(nullptr, program.WaitForWindow(kUpdateCaption, "#32770", 1000)) << "announced twice";
+        ClickButton(options, IDCANCEL);
+        ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+    }
+}
+
+TEST_F(UpdateCheckE2E, TheSameVersionShowsNothingAndStoresTheTime) {
+    SetAddress(server_->DocumentUrl("1.0.0"));
+    RunningProgram program("");
+    HWND options = program.WaitForWindow("Plexaro", "#32770");
+    ASSERT_NE(nullptr, options);
+    UpdateCheckRecord stored;
+    ASSERT_TRUE(WaitForStoredCheck(&stored, 10000));
+    EXPECT_STREQ("1.0.0", stored.lastVersion);
+    EXPECT_EQ(nullptr, program.WaitForWindow(kUpdateCaption, "#32770", 1000));
+    ClickButton(options, IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+}
+
+TEST_F(UpdateCheckE2E, ALowerVersionIsAnnouncedToo) {
+    SetAddress(server_->DocumentUrl("0.9.0"));
+    RunningProgram program("");
+    HWND update = program.WaitForWindow(kUpdateCaption, "#32770");
+    ASSERT_NE(nullptr, update);
+    EXPECT_EQ("New version available", Outcome(update));
+    EXPECT_EQ("0.9.0", GetText(update, kAvailable));
+    HWND options = program.WaitForWindow("Plexaro", "#32770");
+    ASSERT_NE(nullptr, options);
+    PostClick(update, IDCANCEL);
+    EXPECT_TRUE(WaitGone(update, 10000));
+    ClickButton(options, IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+}
+
+// Milliseconds from the start until the options dialog shows; 0 when it did not.
+DWORD TimeToOptions(RunningProgram& program) {
+    const DWORD start = GetTickCount();
+    return program.WaitForWindow("Plexaro", "#32770") ? GetTickCount() - start : 0;
+}
+
+TEST_F(UpdateCheckE2E, AServerThatNeverAnswersDelaysNeitherTheDialogNorTheEnd) {
+    // The baseline: an address that fails at once.
+    SetAddress("");
+    DWORD baseline;
+    {
+        RunningProgram program("");
+        baseline = TimeToOptions(program);
+        ASSERT_NE(0u, baseline);
+        RunResult quit = RunProgram("-QUIT");
+        EXPECT_EQ(0u, quit.exitCode);
+        ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+    }
+    const std::string hole = TestServer::RandomLoopbackAddress();
+    ASSERT_TRUE(server_->Blackhole(hole, 80));
+    const struct {
+        std::string url;
+        std::string seen;   // the server's event once the program waits for it
+    } cases[] = {
+        {server_->Url("/silent"), "open /silent"},         // takes the request, never answers
+        {"http://" + hole + "/version.txt", ""},           // never takes the connection
+        {"http://update.ombrix.invalid/version.txt", ""},  // no such name
+    };
+    for (const auto& c : cases) {
+        SetAddress(c.url);
+        DeleteFileA(RecordFile().c_str());
+        RunningProgram program("");
+        const DWORD shown = TimeToOptions(program);
+        ASSERT_NE(0u, shown) << c.url;
+        EXPECT_LT(shown, baseline + 1000) << c.url << ": the options dialog waited for the server";
+        if (!c.seen.empty()) {
+            EXPECT_TRUE(server_->WaitForEvent(c.seen, 5000)) << c.url;
+        } else {
+            Sleep(500);
+        }
+        RunResult quit = RunProgram("-QUIT");
+        EXPECT_EQ(0u, quit.exitCode) << c.url;
+        // The quit request has reached the program when the second start ends.
+        const DWORD asked = GetTickCount();
+        DWORD exitCode = 99;
+        EXPECT_TRUE(program.WaitForExit(10000, &exitCode)) << c.url;
+        EXPECT_EQ(0u, exitCode) << c.url;
+        EXPECT_LT(GetTickCount() - asked, 1500u) << c.url << ": the end waited for the update check";
+        EXPECT_FALSE(FileExists(RecordFile())) << c.url << ": an aborted check wrote the record";
+    }
+    EXPECT_TRUE(server_->WaitForEvent("closed /silent", 5000)) << "the program left its connection open";
+}
+
+}  // namespace
