@@ -24,7 +24,14 @@ TEST_F(InstanceE2E, SecondStartEndsWithoutAWindowAndBringsTheFirstBack) {
     RunningProgram first("-AUTOSTART");
     HWND dialog = first.WaitForWindow("Plexaro", "#32770");
     ASSERT_NE(nullptr, dialog);
-    ShowWindow(dialog, SW_MINIMIZE);
+    // Under Wine without a window manager, the X server's news that a just shown window is
+    // mapped can undo a minimize made in that moment (more likely while another thread of the
+    // program runs, such as the update check): minimize until it stays.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ShowWindow(dialog, SW_MINIMIZE);
+        Sleep(100);
+        if (IsIconic(dialog)) break;
+    }
     ASSERT_TRUE(IsIconic(dialog));
 
     RunResult second = RunProgram("");

@@ -264,7 +264,8 @@ TEST_F(UpdateCheckTest, CancelDuringACheckClosesTheDialogStopsTheTransferAndStor
         EXPECT_EQ("Checking...", ControlText(dialog, kUpdateStatus));
         cancelledAt = GetTickCount();
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        for (DWORD start = GetTickCount(); IsWindow(dialog) && GetTickCount() - start < 2000;) Sleep(10);
+        // Under Xvfb without a window manager Wine takes two seconds to let a window go.
+        for (DWORD start = GetTickCount(); IsWindow(dialog) && GetTickCount() - start < 8000;) Sleep(10);
         EXPECT_FALSE(IsWindow(dialog)) << "the dialog stayed";
     });
     EXPECT_EQ(IDCANCEL, result);
