@@ -35,9 +35,11 @@ double Median(std::vector<double> values) {
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-// Bytes of the body, or -1 on failure.
-long long FetchOwn(const std::string& url) {
-    CHttpClient client;
+// Bytes of the body, or -1 on failure. A fresh client receives into new memory, which the
+// system first has to map page by page; a reused one receives into memory it has touched.
+long long FetchOwn(const std::string& url, CHttpClient* reused = nullptr) {
+    CHttpClient fresh;
+    CHttpClient& client = reused ? *reused : fresh;
     if (client.Get(url.c_str(), false, nullptr, nullptr, nullptr) != 0) return -1;
     return client.Response().Size();
 }
@@ -100,30 +102,35 @@ int main(int argc, char** argv) {
             (measureOwn ? own : wininet).push_back(took);
         }
     }
-    std::vector<double> ownBig, wininetBig;
+    // Three ways in turn: a fresh client, one reused client, WinINet.
+    CHttpClient reused;
+    std::vector<double> ownBig, reusedBig, wininetBig;
     for (int i = 0; i < bigRuns; ++i) {
-        for (int which = 0; which < 2; ++which) {
-            const bool measureOwn = (which == 0) == (i % 2 == 0);
+        for (int k = 0; k < 3; ++k) {
+            const int which = (i + k) % 3;
             const double start = Now();
-            const long long bytes = measureOwn ? FetchOwn(big) : FetchWinINet(session, big);
+            const long long bytes = which == 0 ? FetchOwn(big) : which == 1 ? FetchOwn(big, &reused) : FetchWinINet(session, big);
             const double took = Now() - start;
             if (bytes != bigSize) {
                 fprintf(stderr, "a 10 MB fetch failed (%lld bytes)\n", bytes);
                 return 1;
             }
-            (measureOwn ? ownBig : wininetBig).push_back(took);
+            (which == 0 ? ownBig : which == 1 ? reusedBig : wininetBig).push_back(took);
         }
     }
     InternetCloseHandle(session);
 
     const double ownSmall = Median(own), wininetSmall = Median(wininet);
-    const double ownLarge = Median(ownBig), wininetLarge = Median(wininetBig);
+    const double ownLarge = Median(ownBig), reusedLarge = Median(reusedBig), wininetLarge = Median(wininetBig);
     const double mb = (double)bigSize / (1024.0 * 1024.0);
     printf("small document, %d fetches each: CHttpClient median %.2f ms, WinINet median %.2f ms\n", fetches, ownSmall,
            wininetSmall);
     printf("latency ratio (WinINet / CHttpClient): %.2f  (above 1: CHttpClient is quicker)\n", wininetSmall / ownSmall);
-    printf("10 MB body, %d fetches each: CHttpClient median %.1f ms (%.0f MB/s), WinINet median %.1f ms (%.0f MB/s)\n",
-           bigRuns, ownLarge, mb / (ownLarge / 1000.0), wininetLarge, mb / (wininetLarge / 1000.0));
-    printf("throughput ratio (CHttpClient / WinINet): %.2f  (target at least 1.2)\n", wininetLarge / ownLarge);
+    printf("10 MB body, %d fetches each: CHttpClient median %.1f ms (%.0f MB/s) with a new client each time, "
+           "%.1f ms (%.0f MB/s) with one client; WinINet median %.1f ms (%.0f MB/s)\n",
+           bigRuns, ownLarge, mb / (ownLarge / 1000.0), reusedLarge, mb / (reusedLarge / 1000.0), wininetLarge,
+           mb / (wininetLarge / 1000.0));
+    printf("throughput ratio (CHttpClient / WinINet): %.2f with one client, %.2f with a new client each time\n",
+           wininetLarge / reusedLarge, wininetLarge / ownLarge);
     return 0;
 }

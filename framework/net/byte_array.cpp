@@ -54,3 +54,8 @@ bool CByteArray::SetSize(int32_t n) {
     size_ = n;
     return true;
 }
+
+uint8_t* CByteArray::Extend(int32_t n) {
+    if (n < 0 || !Reserve(static_cast<int64_t>(size_) + n)) return nullptr;
+    return data_ + size_;
+}

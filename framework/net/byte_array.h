@@ -19,6 +19,11 @@ public:
     bool Append(const void* data, int32_t n);
     // Sets the used size; bytes between the old and the new size are zeroed.
     bool SetSize(int32_t n);
+    // Room for n more bytes after the used ones, growing as Append does: the address to write
+    // them to (then Commit what was written), or null when the storage could not grow.
+    uint8_t* Extend(int32_t n);
+    // Counts n bytes written after the used ones as used (at most what Extend made room for).
+    void Commit(int32_t n) { size_ += n; }
     void Clear() { size_ = 0; }
 
     uint8_t* At(int32_t i) { return data_ + i; }

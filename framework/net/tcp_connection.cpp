@@ -74,14 +74,15 @@ void AddSystemRoots(X509_STORE* trusted) {
 
 CTcpConnection::~CTcpConnection() { Close(); }
 
-bool CTcpConnection::WaitSocket(bool forWrite, DWORD milliseconds, bool* ready) const {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(socket_, &set);
-    timeval wait = {0, static_cast<long>(milliseconds * 1000)};
-    int n = select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, nullptr, &wait);
-    if (n == SOCKET_ERROR) return false;
-    *ready = n > 0;
+bool CTcpConnection::WaitSocket(DWORD milliseconds, bool* ready) {
+    // The socket's network events set the event; reading them resets it for the next wait.
+    const DWORD waited = WaitForSingleObject(event_, milliseconds);
+    if (waited == WAIT_FAILED) return false;
+    WSANETWORKEVENTS events;
+    if (WSAEnumNetworkEvents(socket_, event_, &events) != 0) return false;
+    networkEvents_ |= events.lNetworkEvents;
+    if (events.lNetworkEvents & FD_CONNECT) connectError_ = events.iErrorCode[FD_CONNECT_BIT];
+    *ready = waited == WAIT_OBJECT_0;
     return true;
 }
 
@@ -123,12 +124,22 @@ int CTcpConnection::Connect(const char* host, int32_t port, int32_t secureMode, 
     if (socket_ == INVALID_SOCKET) {
         if (WSAGetLastError() != WSANOTINITIALISED) return kTcpSocketFailed;
         WSADATA data;
-        if (WSAStartup(0x0101, &data) != 0) return kTcpStartupFailed;
+        // Version 2.2: the waits use event selection, which version 1.1 does not have.
+        if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return kTcpStartupFailed;
         socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (socket_ == INVALID_SOCKET) return kTcpSocketFailed;
     }
     u_long nonBlocking = 1;
     ioctlsocket(socket_, FIONBIO, &nonBlocking);
+    // Waits are on an event that the socket's network events set: under Wine a wait on it
+    // wakes about twice as fast as select does, which is most of a small fetch's time.
+    event_ = WSACreateEvent();
+    if (event_ == WSA_INVALID_EVENT || WSAEventSelect(socket_, event_, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE) != 0) {
+        CloseSocket();
+        return kTcpSocketFailed;
+    }
+    networkEvents_ = 0;
+    connectError_ = 0;
 
     if (seconds <= 0) {
         CloseSocket();
@@ -147,25 +158,26 @@ int CTcpConnection::Connect(const char* host, int32_t port, int32_t secureMode, 
         CloseSocket();
         return kTcpConnectFailed;
     }
-    // Writable: connected; in the exception set: refused or failed.
+    // The connect event tells connected from refused or failed; the abort byte is looked at
+    // every 100 ms.
     bool connected = false;
     for (int32_t pass = 0; pass < seconds * 10 && !connected; ++pass) {
         if (Aborted()) {
             CloseSocket();
             return kTcpTimeout;
         }
-        fd_set writable, failed;
-        FD_ZERO(&writable);
-        FD_ZERO(&failed);
-        FD_SET(socket_, &writable);
-        FD_SET(socket_, &failed);
-        timeval wait = {0, 100 * 1000};
-        int n = select(0, nullptr, &writable, &failed, &wait);
-        if (n == SOCKET_ERROR || FD_ISSET(socket_, &failed)) {
+        bool ready = false;
+        if (!WaitSocket(100, &ready)) {
             CloseSocket();
             return kTcpConnectFailed;
         }
-        connected = FD_ISSET(socket_, &writable) != 0;
+        if (networkEvents_ & FD_CONNECT) {
+            if (connectError_ != 0) {
+                CloseSocket();
+                return kTcpConnectFailed;
+            }
+            connected = true;
+        }
     }
     if (!connected) {
         CloseSocket();
@@ -226,7 +238,7 @@ bool CTcpConnection::StartTls(const char* host, int32_t mode) {
         int error = SSL_get_error(tls_, r);
         if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) break;
         bool ready = false;
-        if (!WaitSocket(error == SSL_ERROR_WANT_WRITE, 100, &ready)) break;
+        if (!WaitSocket(100, &ready)) break;
     }
     EndTls();
     ERR_clear_error();
@@ -250,6 +262,12 @@ void CTcpConnection::CloseSocket() {
     EndTls();
     if (socket_ != INVALID_SOCKET) closesocket(socket_);
     socket_ = INVALID_SOCKET;
+    CloseEvent();
+}
+
+void CTcpConnection::CloseEvent() {
+    if (event_ != WSA_INVALID_EVENT) WSACloseEvent(event_);
+    event_ = WSA_INVALID_EVENT;
 }
 
 int CTcpConnection::Close() {
@@ -262,6 +280,7 @@ int CTcpConnection::Close() {
         closed = closesocket(socket_) == 0;
     }
     socket_ = INVALID_SOCKET;
+    CloseEvent();
     pendingLength_ = 0;
     return closed ? kTcpOk : kTcpSocketFailed;
 }
@@ -278,10 +297,14 @@ int CTcpConnection::Send(const void* data, int32_t length, bool progress) {
         const int32_t chunk = length - sent < kChunk ? length - sent : kChunk;
         if (!tls_) {
             if (Elapsed(start) > timeout_) return kTcpTimeout;
-            bool writable = false;
-            if (!WaitSocket(true, 10, &writable)) return kTcpSocketFailed;
-            if (!writable) continue;
-            if (send(socket_, bytes + sent, chunk, 0) < chunk) return kTcpShortSend;
+            // A connection with room to send takes the chunk at once; wait only when it has none.
+            int accepted = send(socket_, bytes + sent, chunk, 0);
+            if (accepted == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+                bool writable = false;
+                if (!WaitSocket(10, &writable)) return kTcpSocketFailed;
+                continue;
+            }
+            if (accepted < chunk) return kTcpShortSend;
         } else {
             int written;
             for (;;) {
@@ -290,7 +313,7 @@ int CTcpConnection::Send(const void* data, int32_t length, bool progress) {
                 bool retry = error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ;
                 if (retry) {
                     bool ready = false;
-                    WaitSocket(error == SSL_ERROR_WANT_WRITE, 1, &ready);
+                    WaitSocket(1, &ready);
                 }
                 if (Elapsed(start) > timeout_) return kTcpTimeout;
                 if (Aborted()) return kTcpAborted;
@@ -305,33 +328,36 @@ int CTcpConnection::Send(const void* data, int32_t length, bool progress) {
     return kTcpOk;
 }
 
+int32_t CTcpConnection::ReadSocket(void* buffer, int32_t max) {
+    if (!IsOpen()) return -1;
+    int n;
+    if (!tls_) {
+        // Read first and wait only when nothing is there: a transfer in full flow then costs
+        // one call per chunk instead of two.
+        n = recv(socket_, static_cast<char*>(buffer), max, 0);
+        if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+            bool readable = false;
+            if (!WaitSocket(10, &readable)) return -1;
+            if (!readable) return 0;
+            n = recv(socket_, static_cast<char*>(buffer), max, 0);
+            if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return 0;
+        }
+        return n > 0 ? n : -1;
+    }
+    n = SSL_read(tls_, buffer, max);
+    if (n > 0) return n;
+    int error = SSL_get_error(tls_, n);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return -1;
+    // Nothing yet: wait a moment for the socket and let Receive judge time-out and abort.
+    bool ready = false;
+    if (!WaitSocket(10, &ready)) return -1;
+    return 0;
+}
+
 int32_t CTcpConnection::ReceiveStep(void* destination, int32_t max) {
     if (pendingLength_ == 0) {
-        if (!IsOpen()) return -1;
-        int n;
-        if (!tls_) {
-            // Read first and wait only when nothing is there: a transfer in full flow then
-            // costs one call per chunk instead of two.
-            n = recv(socket_, reinterpret_cast<char*>(pending_), kChunk, 0);
-            if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
-                bool readable = false;
-                if (!WaitSocket(false, 10, &readable)) return -1;
-                if (!readable) return 0;
-                n = recv(socket_, reinterpret_cast<char*>(pending_), kChunk, 0);
-                if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) return 0;
-            }
-            if (n <= 0) return -1;
-        } else {
-            n = SSL_read(tls_, pending_, kChunk);
-            if (n <= 0) {
-                int error = SSL_get_error(tls_, n);
-                if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return -1;
-                // Nothing yet: wait a moment for the socket and let Receive judge time-out and abort.
-                bool ready = false;
-                if (!WaitSocket(error == SSL_ERROR_WANT_WRITE, 10, &ready)) return -1;
-                return 0;
-            }
-        }
+        const int32_t n = ReadSocket(pending_, kChunk);
+        if (n <= 0) return n;
         pendingLength_ = n;
     }
     int32_t count = pendingLength_ < max ? pendingLength_ : max;
@@ -365,11 +391,24 @@ int CTcpConnection::Receive(CByteArray* array, const char* terminator, uint32_t 
         if (Elapsed(lastData) > timeout_) return kTcpTimeout;
         if (Aborted()) return kTcpAborted;
         const uint32_t left = maxLength - static_cast<uint32_t>(array->Size());
-        const int32_t want = left < static_cast<uint32_t>(kChunk) ? static_cast<int32_t>(left) : kChunk;
-        const int32_t n = ReceiveStep(chunk, want);
-        if (n < 0) return array->Size() == 0 ? kTcpEnded : kTcpOk;
         const int32_t scan = array->Size();
-        if (!array->Append(chunk, n)) return kTcpNoMemory;
+        int32_t n;
+        if (terminatorLength == 0 && pendingLength_ == 0) {
+            // Without a terminator nothing is put back: once the pending bytes are delivered,
+            // read straight into the array in large blocks. Small chunks cost a system call
+            // each, which under Wine bounds the throughput far below the network's.
+            const int32_t want = left < static_cast<uint32_t>(kBulkChunk) ? static_cast<int32_t>(left) : kBulkChunk;
+            uint8_t* room = array->Extend(want);
+            if (!room) return kTcpNoMemory;
+            n = ReadSocket(room, want);
+            if (n < 0) return array->Size() == 0 ? kTcpEnded : kTcpOk;
+            array->Commit(n);
+        } else {
+            const int32_t want = left < static_cast<uint32_t>(kChunk) ? static_cast<int32_t>(left) : kChunk;
+            n = ReceiveStep(chunk, want);
+            if (n < 0) return array->Size() == 0 ? kTcpEnded : kTcpOk;
+            if (!array->Append(chunk, n)) return kTcpNoMemory;
+        }
         Report(array->Size(), progress);
         if (n > 0) lastData = GetTickCount();
         if (terminatorLength > 0 && n > 0) {

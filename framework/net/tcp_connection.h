@@ -31,6 +31,7 @@ using TcpProgressObserver = void (*)(int32_t bytesSoFar, int32_t cookie);
 class CTcpConnection {
 public:
     static constexpr int32_t kChunk = 1500;
+    static constexpr int32_t kBulkChunk = 256 * 1024;   // reads of a body without terminator
     static constexpr uint32_t kDefaultTimeout = 15000;
     static constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
 
@@ -68,14 +69,20 @@ private:
     void Report(int32_t bytes, bool progress) const {
         if (progress && observer_) observer_(bytes, cookie_);
     }
+    int32_t ReadSocket(void* buffer, int32_t max);
     int ResolveHost(const char* host, int32_t seconds, in_addr* address);
     bool StartTls(const char* host, int32_t mode);
     void EndTls();
     void CloseSocket();
-    bool WaitSocket(bool forWrite, DWORD milliseconds, bool* ready) const;
+    // Waits up to milliseconds for a network event of the socket; ready when one came.
+    bool WaitSocket(DWORD milliseconds, bool* ready);
+    void CloseEvent();
 
     int32_t secureMode_ = 0;
     SOCKET socket_ = INVALID_SOCKET;
+    WSAEVENT event_ = WSA_INVALID_EVENT;   // set by the socket's network events
+    long networkEvents_ = 0;               // seen since Connect
+    int connectError_ = 0;
     uint32_t timeout_ = kDefaultTimeout;
     TcpProgressObserver observer_ = nullptr;
     int32_t cookie_ = 0;

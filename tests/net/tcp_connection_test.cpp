@@ -142,7 +142,7 @@ TEST_F(TcpConnectionTest, ProgressReportsEveryChunkWithTheCookie) {
     EXPECT_EQ(a.Size(), seen.back().first);
     for (size_t i = 1; i < seen.size(); ++i) {
         EXPECT_GE(seen[i].first, seen[i - 1].first);
-        EXPECT_LE(seen[i].first - seen[i - 1].first, CTcpConnection::kChunk);
+        EXPECT_LE(seen[i].first - seen[i - 1].first, CTcpConnection::kBulkChunk);
         EXPECT_EQ(4242, seen[i].second);
     }
     // Without asking for progress the observer hears nothing.

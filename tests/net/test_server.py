@@ -207,14 +207,14 @@ class Handler(socketserver.BaseRequestHandler):
         elif name == "big":
             n = int(arg)
             self.send(head(200, ["Content-Length: %d" % n]))
-            block = b"x" * 65536
+            block = b"x" * (1024 * 1024)
             while n > 0:
                 self.send(block[:n])
                 n -= len(block)
         elif name == "big-nolength":
             n = int(arg)
             self.send(head(200))
-            block = b"y" * 65536
+            block = b"y" * (1024 * 1024)
             while n > 0:
                 self.send(block[:n])
                 n -= len(block)
