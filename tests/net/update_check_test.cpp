@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 
 #include "framework/core/application.h"
@@ -101,6 +102,54 @@ private:
 };
 
 TestServer* UpdateCheckTest::server_ = nullptr;
+
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof(path));
+    *strrchr(path, '\\') = 0;
+    return path;
+}
+
+// A download page of a file type of our own, opened by our command recorder: the recorder
+// writes the command line it was started with and ends, so nothing like a browser starts.
+class RecordedDownload {
+public:
+    explicit RecordedDownload(TempFolder& folder) : page_(folder.File("download.plxupdate")) {
+        record_ = folder.File("opened.txt");
+        SetEnvironmentVariableA("PLEXARO_RECORD_FILE", record_.c_str());
+        const std::string command = "\"" + ProgramFolder() + "\\command_recorder.exe\" \"%1\"";
+        ok_ = WriteBytes(page_, "page") && Write(kClass + std::string("\\shell\\open\\command"), command) &&
+              Write(".plxupdate", kClass);
+    }
+    ~RecordedDownload() {
+        for (const char* sub : {"\\shell\\open\\command", "\\shell\\open", "\\shell", ""})
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, (std::string(kClass) + sub).c_str());
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, ".plxupdate");
+        SetEnvironmentVariableA("PLEXARO_RECORD_FILE", nullptr);
+    }
+    RecordedDownload(const RecordedDownload&) = delete;
+    RecordedDownload& operator=(const RecordedDownload&) = delete;
+
+    bool Registered() const { return ok_; }
+    const std::string& Page() const { return page_; }
+    // The command line the recorder got; empty when it did not run in time.
+    std::string WaitForCommandLine(DWORD timeoutMs) const {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20)) {
+            const std::string line = ReadBytes(record_);
+            if (!line.empty() && line.back() == '\n') return line.substr(0, line.size() - 1);
+        }
+        return "";
+    }
+
+private:
+    static constexpr const char* kClass = "PlexaroTest.UpdateDownload";
+    static bool Write(const std::string& key, const std::string& value) {
+        return RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), (DWORD)value.size()) == ERROR_SUCCESS;
+    }
+
+    std::string page_, record_;
+    bool ok_ = false;
+};
 
 TEST_F(UpdateCheckTest, TheAutomaticCheckRunsOnlyWhenItIsDue) {
     const int64_t now = _time64(nullptr);
@@ -252,6 +301,22 @@ TEST_F(UpdateCheckTest, CheckNowShowsCheckingThenTheOutcome) {
         EXPECT_TRUE(WaitForWorker(3000)) << c.url;
         EXPECT_EQ(nullptr, UpdateCheck().dialog.load()) << c.url;
     }
+}
+
+TEST_F(UpdateCheckTest, UpdateOpensTheDownloadPageAndCloses) {
+    RecordedDownload download(temp_);
+    ASSERT_TRUE(download.Registered());
+    strcpy(App().installation.downloadAddress, download.Page().c_str());
+    SetAddress(server_->DocumentUrl("2.0.0"));
+    const INT_PTR result = RunDriven(kCaption, [] { return RunUpdateCheckDialog(nullptr); }, [&](HWND dialog) {
+        for (DWORD start = GetTickCount(); !IsWindowEnabled(GetDlgItem(dialog, IDOK)) && GetTickCount() - start < 5000;)
+            Sleep(10);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(IDOK, result);
+    const std::string opened = download.WaitForCommandLine(10000);
+    EXPECT_NE(std::string::npos, opened.find("download.plxupdate")) << opened;
+    EXPECT_EQ(nullptr, UpdateCheck().dialog.load());
 }
 
 TEST_F(UpdateCheckTest, CancelDuringACheckClosesTheDialogStopsTheTransferAndStoresNothing) {
