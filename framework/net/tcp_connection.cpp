@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -54,20 +55,17 @@ DWORD WINAPI LookupThread(void* parameter) {
 
 // The trusted roots of the system, for OpenSSL to check a server's chain against.
 void AddSystemRoots(X509_STORE* trusted) {
-    static const char* const kStores[] = {"ROOT"};
-    for (const char* name : kStores) {
-        HCERTSTORE store = CertOpenSystemStoreA(0, name);
-        if (!store) continue;
-        for (PCCERT_CONTEXT cert = CertEnumCertificatesInStore(store, nullptr); cert;
-             cert = CertEnumCertificatesInStore(store, cert)) {
-            const unsigned char* bytes = cert->pbCertEncoded;
-            if (X509* x509 = d2i_X509(nullptr, &bytes, static_cast<long>(cert->cbCertEncoded))) {
-                X509_STORE_add_cert(trusted, x509);   // a duplicate is refused harmlessly
-                X509_free(x509);
-            }
+    HCERTSTORE store = CertOpenSystemStoreA(0, "ROOT");
+    if (!store) return;
+    for (PCCERT_CONTEXT cert = CertEnumCertificatesInStore(store, nullptr); cert;
+         cert = CertEnumCertificatesInStore(store, cert)) {
+        const unsigned char* bytes = cert->pbCertEncoded;
+        if (X509* x509 = d2i_X509(nullptr, &bytes, static_cast<long>(cert->cbCertEncoded))) {
+            X509_STORE_add_cert(trusted, x509);   // a duplicate is refused harmlessly
+            X509_free(x509);
         }
-        CertCloseStore(store, 0);
     }
+    CertCloseStore(store, 0);
 }
 
 }  // namespace
@@ -93,7 +91,8 @@ int CTcpConnection::ResolveHost(const char* host, int32_t seconds, in_addr* addr
         return kTcpOk;
     }
     if (strlen(host) >= sizeof(Lookup::host)) return kTcpHostNotFound;
-    Lookup* job = new Lookup;
+    Lookup* job = new (std::nothrow) Lookup;
+    if (!job) return LookupNow(host, address) ? kTcpOk : kTcpHostNotFound;
     strcpy(job->host, host);
     job->done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = job->done ? CreateThread(nullptr, 0, LookupThread, job, 0, nullptr) : nullptr;
@@ -120,6 +119,7 @@ int CTcpConnection::ResolveHost(const char* host, int32_t seconds, in_addr* addr
 
 int CTcpConnection::Connect(const char* host, int32_t port, int32_t secureMode, int32_t seconds) {
     if (IsOpen()) return kTcpAlreadyConnected;
+    if (!host) host = "";
     socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (socket_ == INVALID_SOCKET) {
         if (WSAGetLastError() != WSANOTINITIALISED) return kTcpSocketFailed;
@@ -148,7 +148,7 @@ int CTcpConnection::Connect(const char* host, int32_t port, int32_t secureMode, 
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(port));
-    int resolved = ResolveHost(host ? host : "", seconds, &address.sin_addr);
+    int resolved = ResolveHost(host, seconds, &address.sin_addr);
     if (resolved != kTcpOk) {
         CloseSocket();
         return resolved;
