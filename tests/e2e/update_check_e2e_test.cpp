@@ -140,17 +140,29 @@ DWORD TimeToOptions(RunningProgram& program) {
     return program.WaitForWindow("Plexaro", "#32770") ? GetTickCount() - start : 0;
 }
 
+// Milliseconds from a second start's "-QUIT" until the program ends; 0 when it did not end.
+DWORD TimeToQuit(RunningProgram& program) {
+    RunResult quit = RunProgram("-QUIT");
+    EXPECT_EQ(0u, quit.exitCode);
+    // The quit request has reached the program when the second start ends.
+    const DWORD asked = GetTickCount();
+    DWORD exitCode = 99;
+    if (!program.WaitForExit(10000, &exitCode)) return 0;
+    EXPECT_EQ(0u, exitCode);
+    return GetTickCount() - asked + 1;
+}
+
 TEST_F(UpdateCheckE2E, AServerThatNeverAnswersDelaysNeitherTheDialogNorTheEnd) {
-    // The baseline: an address that fails at once.
+    // The baseline: an address that fails at once. Under Wine without a window manager a
+    // closing dialog alone can take two seconds, so both times are compared with it.
     SetAddress("");
-    DWORD baseline;
+    DWORD baselineShown, baselineQuit;
     {
         RunningProgram program("");
-        baseline = TimeToOptions(program);
-        ASSERT_NE(0u, baseline);
-        RunResult quit = RunProgram("-QUIT");
-        EXPECT_EQ(0u, quit.exitCode);
-        ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+        baselineShown = TimeToOptions(program);
+        ASSERT_NE(0u, baselineShown);
+        baselineQuit = TimeToQuit(program);
+        ASSERT_NE(0u, baselineQuit);
     }
     const std::string hole = TestServer::RandomLoopbackAddress();
     ASSERT_TRUE(server_->Blackhole(hole, 80));
@@ -168,20 +180,15 @@ TEST_F(UpdateCheckE2E, AServerThatNeverAnswersDelaysNeitherTheDialogNorTheEnd) {
         RunningProgram program("");
         const DWORD shown = TimeToOptions(program);
         ASSERT_NE(0u, shown) << c.url;
-        EXPECT_LT(shown, baseline + 1000) << c.url << ": the options dialog waited for the server";
+        EXPECT_LT(shown, baselineShown + 1000) << c.url << ": the options dialog waited for the server";
         if (!c.seen.empty()) {
             EXPECT_TRUE(server_->WaitForEvent(c.seen, 5000)) << c.url;
         } else {
             Sleep(500);
         }
-        RunResult quit = RunProgram("-QUIT");
-        EXPECT_EQ(0u, quit.exitCode) << c.url;
-        // The quit request has reached the program when the second start ends.
-        const DWORD asked = GetTickCount();
-        DWORD exitCode = 99;
-        EXPECT_TRUE(program.WaitForExit(10000, &exitCode)) << c.url;
-        EXPECT_EQ(0u, exitCode) << c.url;
-        EXPECT_LT(GetTickCount() - asked, 1500u) << c.url << ": the end waited for the update check";
+        const DWORD quit = TimeToQuit(program);
+        ASSERT_NE(0u, quit) << c.url << ": the program did not end";
+        EXPECT_LT(quit, baselineQuit + 1000) << c.url << ": the end waited for the update check";
         EXPECT_FALSE(FileExists(RecordFile())) << c.url << ": an aborted check wrote the record";
     }
     EXPECT_TRUE(server_->WaitForEvent("closed /silent", 5000)) << "the program left its connection open";

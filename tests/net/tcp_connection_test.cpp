@@ -134,7 +134,7 @@ TEST_F(TcpConnectionTest, ProgressReportsEveryChunkWithTheCookie) {
     CTcpConnection c;
     c.SetProgressObserver([](int32_t bytes, int32_t cookie) { seen.emplace_back(bytes, cookie); });
     c.SetProgressCookie(4242);
-    Request(c, "/big/100000");
+    Request(c, "/big/1000000");   // several blocks
     CByteArray a;
     ASSERT_EQ(kTcpOk, c.Receive(&a, nullptr, CTcpConnection::kNoLimit, true));
     ASSERT_GE(seen.size(), 3u);
