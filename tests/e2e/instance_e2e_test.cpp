@@ -24,13 +24,11 @@ TEST_F(InstanceE2E, SecondStartEndsWithoutAWindowAndBringsTheFirstBack) {
     RunningProgram first("-AUTOSTART");
     HWND dialog = first.WaitForWindow("Plexaro", "#32770");
     ASSERT_NE(nullptr, dialog);
-    // Under Wine without a window manager, the X server's news that a just shown window is
-    // mapped can undo a minimize made in that moment (more likely while another thread of the
-    // program runs, such as the update check): minimize until it stays.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // The program may still bring its dialog forward once after the start (a posted message
+    // of its own): minimise until it stays minimised.
+    for (int i = 0; i < 20 && !IsIconic(dialog); ++i) {
         ShowWindow(dialog, SW_MINIMIZE);
         Sleep(100);
-        if (IsIconic(dialog)) break;
     }
     ASSERT_TRUE(IsIconic(dialog));
 
