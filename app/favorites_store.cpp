@@ -115,6 +115,7 @@ void LoadFavorites() {
     s_changed = false;
     s_firstRefused = -1;
     s_listed = 0;
+    if (!DataFolder(kFolderPerUser)[0]) return;   // no data folder, no series
     const int slots = FavoriteSlots();
     for (int i = 0; i < slots; ++i) {
         LoadStep step = LoadFavorite(i);

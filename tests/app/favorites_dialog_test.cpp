@@ -59,6 +59,8 @@ protected:
         FreeFavorites();
     }
     void TearDown() override {
+        // Loading with no data folder empties the table and forgets what this test loaded.
+        LoadFavorites();
         FreeFavorites();
         g_options = saved_;
         strcpy(App().productName, savedProduct_);

@@ -52,9 +52,11 @@ protected:
     }
 
     void TearDown() override {
-        FreeFavorites();
         g_options = savedOptions_;
         memcpy(App().perUserDataFolder, savedFolder_, sizeof(savedFolder_));
+        // The next test of this program starts from a table that knows no stored series.
+        LoadFavorites();
+        FreeFavorites();
     }
 
     std::string File(const std::string& name) const { return temp_.File(name); }

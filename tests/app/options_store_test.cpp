@@ -253,9 +253,11 @@ protected:
     }
 
     void TearDown() override {
-        FreeFavorites();
         CApplication& app = App();
         memcpy(app.perUserDataFolder, savedFolder_, sizeof(savedFolder_));
+        // The next test of this program starts from a table that knows no stored series.
+        LoadFavorites();
+        FreeFavorites();
         // A restart request must not restart the test program at exit.
         app.restartMode = 0;
         app.restartArguments[0] = 0;
