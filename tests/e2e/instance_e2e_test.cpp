@@ -24,7 +24,12 @@ TEST_F(InstanceE2E, SecondStartEndsWithoutAWindowAndBringsTheFirstBack) {
     RunningProgram first("-AUTOSTART");
     HWND dialog = first.WaitForWindow("Plexaro", "#32770");
     ASSERT_NE(nullptr, dialog);
-    ShowWindow(dialog, SW_MINIMIZE);
+    // The program may still bring its dialog forward once after the start (a posted message
+    // of its own): minimise until it stays minimised.
+    for (int i = 0; i < 20 && !IsIconic(dialog); ++i) {
+        ShowWindow(dialog, SW_MINIMIZE);
+        Sleep(100);
+    }
     ASSERT_TRUE(IsIconic(dialog));
     // A start-up file that a first start would copy into the data folder.
     ASSERT_TRUE(WriteBytes(install.InstallFolder() + "\\Init\\Handed.dat", "from setup"));
