@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <minizip/iowin32.h>
+// iowin32.h relies on the OF macro that the other two headers bring.
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <minizip/iowin32.h>
 
 #include "../core/application.h"
 #include "../core/blob_store.h"
