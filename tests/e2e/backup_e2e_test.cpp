@@ -534,3 +534,137 @@ TEST_F(PendingArchiveE2E, DamagedArchivesLeaveTheFolderUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closes the folder windows a link opened (Wine shows a folder in a window of its own
+// explorer process), and waits for their processes to end.
+class FolderWindows {
+public:
+    explicit FolderWindows(std::string title) : title_(std::move(title)) {}
+    ~FolderWindows() { CloseAll(); }
+    FolderWindows(const FolderWindows&) = delete;
+    FolderWindows& operator=(const FolderWindows&) = delete;
+
+    HWND Wait(DWORD timeoutMs) const {
+        const DWORD start = GetTickCount();
+        do {
+            if (HWND window = FindWindowA("ExplorerWClass", title_.c_str())) return window;
+            Sleep(50);
+        } while (GetTickCount() - start < timeoutMs);
+        return nullptr;
+    }
+    void CloseAll() const {
+        while (HWND window = FindWindowA("ExplorerWClass", title_.c_str())) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(window, &pid);
+            HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            if (process && WaitForSingleObject(process, 5000) == WAIT_TIMEOUT) {
+                TerminateProcess(process, 255);
+                WaitForSingleObject(process, 5000);
+            }
+            if (process) CloseHandle(process);
+            if (!process) break;
+        }
+    }
+
+private:
+    std::string title_;
+};
+
+void ClickLink(HWND link) {
+    SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+TEST_F(BackupE2E, AboutShowsTheProductAndItsFoldersAndTheDataLinkOpensTheFolder) {
+    FolderWindows folders("data");
+    RunningProgram program("");
+    HWND about = OpenAbout(program);
+    ASSERT_NE(nullptr, about);
+    EXPECT_EQ("Plexaro v1.0.0", GetText(about, 51002));
+    EXPECT_EQ("Copyright (c) Ombrix. All rights reserved.", GetText(about, 51014));
+    for (int id : {51010, 51024, 51025}) {
+        HWND link = GetDlgItem(about, id);
+        EXPECT_EQ("CHyperlinkWnd", ClassOf(link)) << id;
+        EXPECT_TRUE(IsWindowVisible(link)) << id;
+    }
+    EXPECT_FALSE(IsEnabled(about, 51027)) << "\"Check now!\" waits for the update check";
+    EXPECT_TRUE(IsEnabled(about, 9)) << "the program's main window takes help requests";
+
+    // Pressed and released outside: nothing opens. Pressed and released on it: the folder.
+    HWND link = GetDlgItem(about, 51025);
+    SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(nullptr, folders.Wait(1500)) << "a press released elsewhere opens nothing";
+    ClickLink(link);
+    EXPECT_NE(nullptr, folders.Wait(15000)) << "the data folder was not shown";
+    folders.CloseAll();
+    CloseAll(program, about);
+}
+
+std::string UpdateRecordBytes(int64_t time) {
+    std::string bytes(272, '\0');
+    memcpy(&bytes[264], &time, sizeof(time));
+    return bytes;
+}
+
+struct BoxStep {
+    const char* what;
+    const char* storedBefore;   // "none", or the time field written before opening
+    int64_t time;
+    bool shownChecked;
+    int click;                  // -1 leave the box, 0 uncheck, 1 check
+    int close;                  // IDOK or IDCANCEL
+    const char* storedAfter;    // "none", "same", or "time"
+    int64_t timeAfter;
+};
+
+// The automatic update check box shows and writes the time field of the update record.
+TEST_F(BackupE2E, TheUpdateBoxReadsAndWritesTheTimeOfTheUpdateRecord) {
+    const std::string record = install.DataFile("(OMX)UpdateCheck.dcf");
+    const BoxStep steps[] = {
+        {"no record: on; unchecked and OK: off", "none", 0, true, 0, IDOK, "time", -1},
+        {"off: shown unchecked; checked and OK: on at once", "time", -1, false, 1, IDOK, "time", 0},
+        {"a last check is kept when OK leaves the box on", "time", 1700000000, true, -1, IDOK, "time", 1700000000},
+        {"Escape writes nothing", "time", 1700000000, true, 0, IDCANCEL, "same", 0},
+        {"Escape without a record writes none", "none", 0, true, 0, IDCANCEL, "none", 0},
+    };
+    RunningProgram program("");
+    options_ = program.WaitForWindow("Plexaro", "#32770");
+    ASSERT_NE(nullptr, options_);
+    for (const BoxStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        DeleteFileA(record.c_str());
+        if (std::string(step.storedBefore) == "time") {
+            ASSERT_TRUE(WriteBytes(record, UpdateRecordBytes(step.time)));
+        }
+        const std::string before = ReadBytes(record);
+        PostClick(options_, 1004);
+        HWND about = WaitForOwnedDialog(program.ProcessId(), options_);
+        ASSERT_NE(nullptr, about);
+        EXPECT_EQ(step.shownChecked, IsChecked(about, 51026));
+        if (step.click >= 0) SetCheck(about, 51026, step.click == 1);
+        PostClick(about, step.close);
+        ASSERT_TRUE(WaitGone(about, 10000));
+        const std::string after = step.storedAfter;
+        if (after == "none") {
+            EXPECT_FALSE(FileExists(record));
+        } else if (after == "same") {
+            EXPECT_TRUE(before == ReadBytes(record));
+        } else {
+            EXPECT_TRUE(UpdateRecordBytes(step.timeAfter) == ReadBytes(record)) << "time " << step.timeAfter;
+        }
+    }
+    PostClick(options_, IDCANCEL);
+    program.ExpectCleanExit(15000);
+}
+
+}  // namespace
