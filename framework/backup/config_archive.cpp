@@ -160,6 +160,18 @@ bool FullDataFolder(char* out, size_t size) {
     return true;
 }
 
+// Moves one file into the recycle bin. The call takes a list of names ended by two zero
+// bytes: the path goes into a zero-filled buffer with room for both.
+void RecycleFile(const char* path) {
+    char list[kMaxPath + 2] = {};
+    memcpy(list, path, strnlen(path, kMaxPath - 1));
+    SHFILEOPSTRUCTA operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list;
+    operation.fFlags = kRecycleFlags;
+    SHFileOperationA(&operation);
+}
+
 // Moves every file of the folder that no keep pattern names into the recycle bin, one file
 // per call. The pending archive is left for its own deletion.
 void ClearDataFolder(const char* folder, const std::string& keepPatterns, const char* pendingArchive) {
@@ -167,21 +179,15 @@ void ClearDataFolder(const char* folder, const std::string& keepPatterns, const 
     SearchFiles(&all, folder, "*.*");
     CFileList keep;
     if (!keepPatterns.empty()) SearchFiles(&keep, folder, "%s", keepPatterns.c_str());
+    std::vector<const char*> paths;
     for (int i = 0; i < all.files.Count(); ++i) {
         const char* path = all.files[i].path;
         if (_stricmp(path, pendingArchive) == 0) continue;
         bool kept = false;
         for (int k = 0; k < keep.files.Count() && !kept; ++k) kept = strcmp(keep.files[k].path, path) == 0;
-        if (kept) continue;
-        // The call takes a list of names ended by two zero bytes.
-        char list[kMaxPath + 2] = {};
-        memcpy(list, path, strlen(path));
-        SHFILEOPSTRUCTA operation = {};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = list;
-        operation.fFlags = kRecycleFlags;
-        SHFileOperationA(&operation);
+        if (!kept) paths.push_back(path);
     }
+    for (const char* path : paths) RecycleFile(path);
 }
 
 // Writes one checked entry under the folder, only where it stays inside.
