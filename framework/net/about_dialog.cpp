@@ -108,7 +108,7 @@ INT_PTR CALLBACK AboutDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             OnInit(dialog, links);
-            return 0;   // PrepareDialog has set the focus
+            return 1;
         case WM_COMMAND:
             OnCommand(dialog, LOWORD(wParam));
             return 1;
