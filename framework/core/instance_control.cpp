@@ -70,12 +70,10 @@ LRESULT CALLBACK PhantomWindowProc(HWND window, UINT message, WPARAM wParam, LPA
             case kControlRestart:
                 RequestRestart(-1, nullptr, 0);
                 return 0;
-            // Anyone can broadcast the control message: only the known commands are passed on,
-            // never an arbitrary window message.
-            case kControlStoreData:
-            case kControlHelp:
+            // Anyone can broadcast the control message: only what a second start asks for is
+            // passed on. Storing the data (which would save edits the user has not confirmed)
+            // and help are asked for inside the program only, by window message.
             case kControlActivate:
-            case kControlTaskbarCreated:
             case kControlQuit:
                 app.SendToMainWindow((UINT)wParam, 0, 0);
                 return 0;
