@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "application.h"
+#include "../backup/config_archive.h"
 #include "blob_store.h"
 #include "crc32.h"
 #include "data_folders.h"
@@ -128,6 +129,9 @@ int InitApplication(HINSTANCE instance, uint16_t productTextId, TextRecord* prog
     bool handingOver = running || parse == -1;
 
     if (!handingOver) {
+        // The archive first: a reset then gets the installation's start-up files back at
+        // once, and a restore keeps what it brought over them.
+        ApplyPendingArchive();
         CopyStartupFiles();
     }
 
