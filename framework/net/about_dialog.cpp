@@ -7,6 +7,7 @@
 #include "../core/message_box.h"
 #include "../window/frame_window.h"
 #include "hyperlink.h"
+#include "update_dialog.h"
 #include "update_record.h"
 
 namespace {
@@ -57,8 +58,6 @@ void OnInit(HWND dialog, CHyperlinkWnd* links) {
                    AutomaticCheckOn(UpdateRecord().lastCheckTime) ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessageA(dialog, kAboutProductLine, WM_SETFONT, (WPARAM)DialogBoldFont(dialog), TRUE);
     if (app.windows.Count() == 0) EnableControls(FALSE, dialog, IDHELP, 0);
-    // Opens the update dialog once the update check is part of the program.
-    EnableControls(FALSE, dialog, kAboutCheckNow, 0);
 
     if (!g_icon)
         g_icon = (HICON)LoadImageA(ResourceModule(), MAKEINTRESOURCEA(1), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
@@ -83,6 +82,10 @@ void OnCommand(HWND dialog, int id) {
             return;
         case IDHELP:
             RequestHelp();
+            return;
+        case kAboutCheckNow:
+            // Brings an announcement that is open already forward instead of a second dialog.
+            RunUpdateCheckDialog(dialog);
             return;
         case kAboutRestore:
             if (ArchiveConfiguration(dialog, kArchiveRestore) == kArchiveDone) OfferRestart(dialog, 0);

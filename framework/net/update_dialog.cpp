@@ -7,6 +7,7 @@
 #include "../core/application.h"
 #include "../core/dialog_helpers.h"
 #include "../window/frame_window.h"
+#include "hyperlink.h"
 #include "update_check.h"
 
 namespace {
@@ -32,13 +33,14 @@ void Close(HWND dialog, int id) {
     else DestroyWindow(dialog);
 }
 
-void OnInit(HWND dialog, LPARAM parameter) {
+void OnInit(HWND dialog, LPARAM parameter, CHyperlinkWnd* link) {
     CApplication& app = App();
     SetWindowLongPtrA(dialog, GWLP_USERDATA, parameter);
     PrepareDialog(dialog);
     char caption[600];
     snprintf(caption, sizeof(caption), "%s %s", app.productName, app.Text(kTextUpdateCheck, kUpdateCaption));
     SetWindowTextA(dialog, caption);
+    link->Attach(dialog, kUpdateWebLink, app.Text(kTextAbout, 2));
 
     SetControlTextF(dialog, kUpdateProductLine, "%s V%d.%d.%d", app.productName, (int)app.versionMajor,
                     (int)app.versionMinor, (int)app.versionRelease);
@@ -66,9 +68,12 @@ void OnInit(HWND dialog, LPARAM parameter) {
 }  // namespace
 
 INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Kept for the whole run: a link opened once stays "visited" in later openings. One
+    // update dialog is open at a time, so the one link serves whichever it is.
+    static CHyperlinkWnd link;
     switch (message) {
         case WM_INITDIALOG:
-            OnInit(dialog, lParam);
+            OnInit(dialog, lParam, &link);
             return FALSE;   // PrepareDialog has set the focus
         case WM_SHOWWINDOW:
             if (wParam) UpdateCheck().dialog = dialog;
@@ -91,6 +96,7 @@ INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             RequestHelp();
             return TRUE;
         case WM_DESTROY: {
+            link.Detach();
             HWND self = dialog;
             UpdateCheck().dialog.compare_exchange_strong(self, nullptr);
             if (HICON icon = static_cast<HICON>(RemovePropA(dialog, "PlexaroIcon"))) DestroyIcon(icon);

@@ -596,7 +596,7 @@ TEST_F(BackupE2E, AboutShowsTheProductAndItsFoldersAndTheDataLinkOpensTheFolder)
         EXPECT_EQ("CHyperlinkWnd", ClassOf(link)) << id;
         EXPECT_TRUE(IsWindowVisible(link)) << id;
     }
-    EXPECT_FALSE(IsEnabled(about, 51027)) << "\"Check now!\" waits for the update check";
+    EXPECT_TRUE(IsEnabled(about, 51027)) << "\"Check now!\" opens the update dialog";
     EXPECT_TRUE(IsEnabled(about, 9)) << "the program's main window takes help requests";
 
     // Pressed and released outside: nothing opens. Pressed and released on it: the folder.

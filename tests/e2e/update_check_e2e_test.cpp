@@ -13,9 +13,18 @@
 
 namespace {
 
+std::string GetWindowTitle(HWND window) {
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
 const char kUpdateCaption[] = "Plexaro Update Check";
 constexpr int kStatus = 51031;
 constexpr int kAvailable = 51030;
+constexpr int kAboutButton = 1004;    // the options dialog's "About..."
+constexpr int kCheckNow = 51027;      // the About dialog's "Check now!"
+constexpr int kAutomaticCheck = 51026;
 
 class UpdateCheckE2E : public ::testing::Test {
 protected:
@@ -57,6 +66,39 @@ protected:
         for (DWORD start = GetTickCount(); GetText(dialog, kStatus) == "Checking..." && GetTickCount() - start < 10000;)
             Sleep(20);
         return GetText(dialog, kStatus);
+    }
+
+    // A record the next start does not check against: last checked just now.
+    void StoreRecord(const char* text, int64_t time) {
+        UpdateCheckRecord record = {};
+        strcpy(record.lastVersion, text);
+        record.lastCheckTime = time;
+        ASSERT_TRUE(WriteBytes(RecordFile(), std::string((const char*)&record, sizeof(record))));
+    }
+
+    // The options dialog, the About dialog over it, and the update dialog "Check now!" opens.
+    struct CheckNow {
+        HWND options = nullptr, about = nullptr, update = nullptr;
+    };
+    static void OpenCheckNow(RunningProgram& program, CheckNow* opened) {
+        opened->options = program.WaitForWindow("Plexaro", "#32770");
+        ASSERT_NE(nullptr, opened->options);
+        PostClick(opened->options, kAboutButton);
+        opened->about = WaitForOwnedDialog(program.ProcessId(), opened->options);
+        ASSERT_NE(nullptr, opened->about) << "no About dialog";
+        ASSERT_TRUE(IsEnabled(opened->about, kCheckNow)) << "\"Check now!\" is disabled";
+        PostClick(opened->about, kCheckNow);
+        opened->update = WaitForOwnedDialog(program.ProcessId(), opened->about);
+        ASSERT_NE(nullptr, opened->update) << "no update dialog over the About dialog";
+    }
+    // Closes the update dialog, the About dialog (with the given button) and the program.
+    static void CloseAll(RunningProgram& program, const CheckNow& opened, int aboutButton) {
+        PostClick(opened.update, IDCANCEL);
+        EXPECT_TRUE(WaitGone(opened.update, 10000));
+        PostClick(opened.about, aboutButton);
+        EXPECT_TRUE(WaitGone(opened.about, 10000));
+        ClickButton(opened.options, IDCANCEL);
+        ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
     }
 
     static TestServer* server_;
@@ -130,6 +172,93 @@ TEST_F(UpdateCheckE2E, ALowerVersionIsAnnouncedToo) {
     ASSERT_NE(nullptr, options);
     PostClick(update, IDCANCEL);
     EXPECT_TRUE(WaitGone(update, 10000));
+    ClickButton(options, IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+}
+
+TEST_F(UpdateCheckE2E, CheckNowShowsCheckingThenTheOutcome) {
+    StoreRecord("", _time64(nullptr));   // no automatic check at this start
+    SetAddress(server_->Url("/delay/1500/" + TestServer::Hex("1.0.0")));
+    RunningProgram program("");
+    CheckNow opened;
+    ASSERT_NO_FATAL_FAILURE(OpenCheckNow(program, &opened));
+    EXPECT_EQ(kUpdateCaption, GetWindowTitle(opened.update));
+    EXPECT_EQ("Checking...", GetText(opened.update, kStatus));
+    EXPECT_EQ("No update available", Outcome(opened.update));
+    EXPECT_EQ("1.0.0", GetText(opened.update, kAvailable));
+    EXPECT_FALSE(IsEnabled(opened.update, IDOK)) << "\"Update\" for the installed version";
+    ASSERT_NO_FATAL_FAILURE(CloseAll(program, opened, IDCANCEL));
+}
+
+TEST_F(UpdateCheckE2E, CheckNowWithTheAutomaticCheckOffStoresTheTimeUnlessOkKeepsItOff) {
+    // Off: the box shows unchecked; a manual check stores its time, which switches it on...
+    StoreRecord("", -1);
+    SetAddress(server_->DocumentUrl("1.0.0"));
+    {
+        RunningProgram program("");
+        CheckNow opened;
+        ASSERT_NO_FATAL_FAILURE(OpenCheckNow(program, &opened));
+        EXPECT_FALSE(IsChecked(opened.about, kAutomaticCheck));
+        EXPECT_EQ("No update available", Outcome(opened.update));
+        ASSERT_NO_FATAL_FAILURE(CloseAll(program, opened, IDCANCEL));   // Escape keeps the record
+    }
+    UpdateCheckRecord stored;
+    ASSERT_TRUE(StoredRecord(&stored));
+    EXPECT_GT(stored.lastCheckTime, _time64(nullptr) - 60) << "the manual check stored no time";
+    // ...unless the About dialog is then closed with OK while its box is unchecked.
+    StoreRecord("", -1);
+    {
+        RunningProgram program("");
+        CheckNow opened;
+        ASSERT_NO_FATAL_FAILURE(OpenCheckNow(program, &opened));
+        EXPECT_EQ("No update available", Outcome(opened.update));
+        ASSERT_NO_FATAL_FAILURE(CloseAll(program, opened, IDOK));
+    }
+    ASSERT_TRUE(StoredRecord(&stored));
+    EXPECT_EQ(-1, stored.lastCheckTime);
+}
+
+TEST_F(UpdateCheckE2E, CancelDuringASlowCheckClosesTheDialogAndStopsTheTransfer) {
+    const int64_t before = _time64(nullptr) - 100;
+    StoreRecord("", before);
+    const std::string path = "/slow/" + TestServer::Hex("2.0.0");
+    SetAddress(server_->Url(path));
+    RunningProgram program("");
+    CheckNow opened;
+    ASSERT_NO_FATAL_FAILURE(OpenCheckNow(program, &opened));
+    ASSERT_TRUE(server_->WaitForEvent("open " + path, 10000));
+    EXPECT_EQ("Checking...", GetText(opened.update, kStatus));
+    PostClick(opened.update, IDCANCEL);
+    EXPECT_TRUE(WaitGone(opened.update, 5000)) << "Cancel left the dialog open";
+    EXPECT_TRUE(server_->WaitForEvent("closed " + path, 3000)) << "the transfer went on";
+    EXPECT_TRUE(IsWindowVisible(opened.about)) << "the About dialog went too";
+    PostClick(opened.about, IDCANCEL);
+    EXPECT_TRUE(WaitGone(opened.about, 10000));
+    ClickButton(opened.options, IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
+    UpdateCheckRecord stored;
+    ASSERT_TRUE(StoredRecord(&stored));
+    EXPECT_EQ(before, stored.lastCheckTime) << "the cancelled check stored something";
+}
+
+TEST_F(UpdateCheckE2E, CheckNowBringsAnOpenAnnouncementForward) {
+    SetAddress(server_->DocumentUrl("3.0.0"));
+    RunningProgram program("");
+    HWND announced = program.WaitForWindow(kUpdateCaption, "#32770");
+    ASSERT_NE(nullptr, announced);
+    HWND options = program.WaitForWindow("Plexaro", "#32770");
+    ASSERT_NE(nullptr, options);
+    PostClick(options, kAboutButton);
+    HWND about = WaitForOwnedDialog(program.ProcessId(), options);
+    ASSERT_NE(nullptr, about);
+    PostClick(about, kCheckNow);
+    EXPECT_EQ(nullptr, WaitForOwnedDialog(program.ProcessId(), about, 1500)) << "a second update dialog";
+    EXPECT_TRUE(IsWindowVisible(announced));
+    EXPECT_EQ(announced, GetForegroundWindow());
+    PostClick(announced, IDCANCEL);
+    EXPECT_TRUE(WaitGone(announced, 10000));
+    PostClick(about, IDCANCEL);
+    EXPECT_TRUE(WaitGone(about, 10000));
     ClickButton(options, IDCANCEL);
     ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit());
 }

@@ -212,6 +212,9 @@ TEST_F(UpdateCheckTest, ANewVersionIsAnnouncedOnceInADialogOfTheWorker) {
     EXPECT_EQ("2.1.5 (beta)", ControlText(dialog, kUpdateAvailableVersion));
     EXPECT_EQ("1.0.0", ControlText(dialog, kUpdateInstalledVersion));
     EXPECT_EQ("UpdateTestProduct V1.0.0", ControlText(dialog, kUpdateProductLine));
+    char linkClass[64] = "";
+    GetClassNameA(GetDlgItem(dialog, kUpdateWebLink), linkClass, sizeof(linkClass));
+    EXPECT_STREQ("CHyperlinkWnd", linkClass) << "the maker's address is not a link";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
     EXPECT_TRUE(UpdateCheck().running.load()) << "the worker serves its dialog until it closes";
 
