@@ -6,6 +6,7 @@
 #include "crc32.h"
 #include "elevation.h"
 #include "../window/frame_window.h"
+#include "../controls/menu.h"
 
 namespace {
 // Constructed before the program entry runs and destroyed after it returns.
@@ -14,7 +15,20 @@ CApplication g_app;
 
 CApplication& App() { return g_app; }
 
-CApplication::CApplication() { SetDefaultAppSettings(&settings); }
+namespace {
+// A changed command repaints the items that show it.
+void RefreshItemsOf(uint16_t id) { App().RefreshCommand(id, false, -1); }
+// A disabled command leaves no status text behind in the active window.
+void ClearActiveStatus(uint16_t) {
+    if (CFrameWindow* active = App().activeWindow) active->SetStatusText(-2, nullptr);
+}
+}  // namespace
+
+CApplication::CApplication() {
+    SetDefaultAppSettings(&settings);
+    commands.onRefresh = RefreshItemsOf;
+    commands.onDisable = ClearActiveStatus;
+}
 
 CApplication::~CApplication() { Shutdown(); }
 
@@ -63,6 +77,10 @@ void CApplication::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     ReleaseInstanceCheck();
+    // Menus first: their windows belong to the framework windows and the tooltip to come.
+    CloseMenus(nullptr);
+    DeletePendingItems();
+    delete contextMenu;
     if (tooltipWindow) { DestroyWindow(tooltipWindow); tooltipWindow = nullptr; }
     if (phantomWindow) { DestroyWindow(phantomWindow); phantomWindow = nullptr; }
     DestroyAllFrameWindows();

@@ -72,9 +72,17 @@ LRESULT CALLBACK PhantomWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                 return 0;
             // Anyone can broadcast the control message: only the known commands are passed on,
             // never an arbitrary window message.
+            case kControlActivate:
+                // A window the user cannot click would be in the way of the window that comes
+                // forward: ghost mode goes off everywhere.
+                for (int i = 0; i < app.windows.Count(); ++i) {
+                    CFrameWindow* frame = app.windows[i];
+                    if (frame && frame->ghost) frame->SetTransparency(frame->transparency, false);
+                }
+                app.SendToMainWindow((UINT)wParam, 0, 0);
+                return 0;
             case kControlStoreData:
             case kControlHelp:
-            case kControlActivate:
             case kControlTaskbarCreated:
             case kControlQuit:
                 app.SendToMainWindow((UINT)wParam, 0, 0);

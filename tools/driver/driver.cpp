@@ -5,12 +5,17 @@
 //   plexaro_driver click TITLE ID            clicks the button ID of that window (posted,
 //                                            so a dialog it opens does not block the driver)
 //   plexaro_driver set-text TITLE ID TEXT    sets the text of control ID
+//   plexaro_driver item-rect ID [MS]         prints "left top right bottom" of the visible
+//                                            toolkit item of command ID (screen coordinates)
+//   plexaro_driver mouse X Y [left|right|move]  moves the pointer there and clicks (SendInput)
 // Each command also prints "ok" or "failed": inside Wine's own desktop (explorer /desktop)
 // the exit code does not come back, the output does.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "mouse_input.h"
 
 namespace {
 
@@ -52,9 +57,27 @@ int main(int argc, char** argv) {
         EnumWindows(PrintWindow, 0);
         return 0;
     }
+    if (argc >= 3 && strcmp(argv[1], "item-rect") == 0) {
+        DWORD ms = argc >= 4 ? (DWORD)strtoul(argv[3], nullptr, 10) : 5000;
+        HWND item = WaitForItemWindow(0, atoi(argv[2]), ms);
+        RECT r = {};
+        if (item && GetWindowRect(item, &r)) printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        puts(item ? "ok" : "failed");
+        return item ? 0 : 1;
+    }
+    if (argc >= 4 && strcmp(argv[1], "mouse") == 0) {
+        const int x = atoi(argv[2]), y = atoi(argv[3]);
+        const char* what = argc >= 5 ? argv[4] : "left";
+        bool ok;
+        if (strcmp(what, "move") == 0) ok = MoveMouse(x, y);
+        else ok = ClickAt(x, y, strcmp(what, "right") == 0 ? MouseButton::Right : MouseButton::Left);
+        puts(ok ? "ok" : "failed");
+        return ok ? 0 : 1;
+    }
     if (argc < 3) {
         fprintf(stderr, "usage: plexaro_driver wait-window|close-window TITLE [MS] | list-windows |\n"
-                        "       click TITLE ID | set-text TITLE ID TEXT\n");
+                        "       click TITLE ID | set-text TITLE ID TEXT | item-rect ID [MS] |\n"
+                        "       mouse X Y [left|right|move]\n");
         return 2;
     }
     if ((strcmp(argv[1], "click") == 0 && argc == 4) || (strcmp(argv[1], "set-text") == 0 && argc == 5)) {

@@ -1,0 +1,414 @@
+// The control toolkit in the test host, driven with the real mouse (SendInput): items, popup
+// menus and the window menu of a framework window, looked at through the host's answers, the
+// host window's styles and the pixels on the screen.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../framework/core/crc32.h"
+#include "../../framework/core/framework_records.h"
+#include "../../tools/driver/mouse_input.h"
+#include "../../tools/uihost/uihost_protocol.h"
+#include "../support/installation.h"
+#include "../support/window_driver.h"
+
+namespace {
+
+constexpr uint32_t kHot = 0x200, kPressed = 0x400;
+constexpr UINT kControlActivate = 33789;
+constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(2);
+    }
+    return true;
+}
+
+struct ItemSearch {
+    int id;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectItem(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ItemSearch*>(param);
+    char name[32] = "";
+    if (GetDlgCtrlID(window) == search->id && IsWindowVisible(window) && GetClassNameA(window, name, sizeof(name)) &&
+        strcmp(name, "OMXAppUIItem") == 0)
+        search->found.push_back(window);
+    return TRUE;
+}
+
+class ToolkitE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_.reset(new RunningProgram("", BuildFolder() + "\\plexaro_uihost.exe"));
+        ASSERT_TRUE(host_->Started());
+        window_ = host_->WaitForWindow(kHostCaption);
+        ASSERT_TRUE(window_) << "the host window did not appear";
+        ASSERT_TRUE(WaitForItemWindow(host_->ProcessId(), kHostMenuFile)) << "the host shows no items";
+        // Away from every item, so that no test starts hovering one.
+        ASSERT_TRUE(MoveMouse(ClientPoint(500, 330).x, ClientPoint(500, 330).y));
+    }
+
+    void TearDown() override {
+        if (window_ && IsWindow(window_)) {
+            PostMessageA(window_, WM_CLOSE, 0, 0);
+            DWORD code = 0;
+            host_->WaitForExit(10000, &code);
+        }
+        host_.reset();   // ends it, should it still run
+    }
+
+    LRESULT Ask(UINT question, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        DWORD_PTR answer = static_cast<DWORD_PTR>(-1);
+        if (!SendMessageTimeoutA(window_, question, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &answer)) return -1;
+        return static_cast<LRESULT>(answer);
+    }
+    uint32_t CommandFlags(uint16_t id) const { return static_cast<uint32_t>(Ask(kHostAskFlags, id)); }
+    int Commands(uint16_t id) const { return static_cast<int>(Ask(kHostAskCommands, id)); }
+    int DoubleClicks(uint16_t id) const { return static_cast<int>(Ask(kHostAskCommands, id, 1)); }
+
+    // A point of the host window's client area, on the screen.
+    POINT ClientPoint(int x, int y) const {
+        POINT p = {x, y};
+        ClientToScreen(window_, &p);
+        return p;
+    }
+    std::vector<HWND> Items(uint16_t id) const {
+        ItemSearch search = {id, {}};
+        EnumChildWindows(window_, CollectItem, reinterpret_cast<LPARAM>(&search));
+        std::sort(search.found.begin(), search.found.end(), [](HWND a, HWND b) {
+            RECT ra, rb;
+            GetWindowRect(a, &ra);
+            GetWindowRect(b, &rb);
+            return ra.left < rb.left;
+        });
+        return search.found;
+    }
+    HWND Item(uint16_t id) const { return WaitForItemWindow(host_->ProcessId(), id, 5000); }
+    bool Hover(uint16_t id) const {
+        HWND item = Item(id);
+        if (!item) return false;
+        const POINT c = CentreOf(item);
+        return MoveMouse(c.x, c.y);
+    }
+    bool Click(uint16_t id, MouseButton button = MouseButton::Left) const {
+        HWND item = Item(id);
+        if (!item) return false;
+        const POINT c = CentreOf(item);
+        return ClickAt(c.x, c.y, button);
+    }
+    // Right click on the host window's empty client area: the window menu.
+    bool OpenWindowMenu(int x = 420, int y = 220) const {
+        const POINT p = ClientPoint(x, y);
+        const int before = static_cast<int>(Ask(kHostAskMenus, 2));
+        return ClickAt(p.x, p.y, MouseButton::Right) &&
+               WaitUntil([&] { return Ask(kHostAskMenus, 2) == before + 1; }) &&
+               Item(61712) != nullptr;
+    }
+    // Moves onto a menu entry of a popup and waits for the popup it opens.
+    bool OpenSubmenu(uint16_t entry, uint16_t firstChild, bool arrowPart = false) const {
+        HWND item = Item(entry);
+        if (!item) return false;
+        RECT r;
+        GetWindowRect(item, &r);
+        const int x = arrowPart ? r.right - 4 : (r.left + r.right) / 2;
+        return MoveMouse(x, (r.top + r.bottom) / 2) && Item(firstChild) != nullptr;
+    }
+    bool MenusClosed() const {
+        return WaitUntil([&] { return Ask(kHostAskMenus, 0) == 0 && Ask(kHostAskMenus, 1) == 0; });
+    }
+    LONG_PTR Style() const { return GetWindowLongPtrA(window_, GWL_STYLE); }
+    LONG_PTR ExStyle() const { return GetWindowLongPtrA(window_, GWL_EXSTYLE); }
+
+    TestInstallation install_;
+    std::unique_ptr<RunningProgram> host_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(ToolkitE2E, HoverAndPressShowOnBothItemsOfOneCommand) {
+    const std::vector<HWND> apply = Items(kHostApply);
+    ASSERT_EQ(2u, apply.size());
+    auto looks = [&](HWND item) { return static_cast<uint32_t>(Ask(kHostAskPixels, reinterpret_cast<WPARAM>(item))); };
+    const uint32_t atRest = looks(apply[1]);
+    ASSERT_NE(0u, atRest);
+    ASSERT_EQ(atRest, looks(apply[0])) << "two items of one command look alike";
+
+    const POINT c = CentreOf(apply[0]);
+    ASSERT_TRUE(MoveMouse(c.x, c.y));
+    ASSERT_TRUE(WaitUntil([&] { return (CommandFlags(kHostApply) & kHot) != 0; }));
+    EXPECT_EQ(Crc32("Applies the changes", kCrc32ToTerminator), static_cast<uint32_t>(Ask(kHostAskStatus)));
+    // The other item shows the shared state at its next paint.
+    InvalidateRect(apply[1], nullptr, FALSE);
+    EXPECT_TRUE(WaitUntil([&] { return looks(apply[1]) == looks(apply[0]); }));
+    const uint32_t hot = looks(apply[1]);
+    EXPECT_NE(atRest, hot) << "hot looks different from at rest";
+
+    PressMouse(MouseButton::Left);
+    ASSERT_TRUE(WaitUntil([&] { return (CommandFlags(kHostApply) & kPressed) != 0; }));
+    InvalidateRect(apply[1], nullptr, FALSE);
+    EXPECT_TRUE(WaitUntil([&] { return looks(apply[1]) == looks(apply[0]) && looks(apply[0]) != hot; }))
+        << "pressed looks different from hot, on both items";
+    ReleaseMouse(MouseButton::Left);
+    ASSERT_TRUE(WaitUntil([&] { return Commands(kHostApply) == 1; }));
+    EXPECT_EQ(1, Ask(kHostAskButtons) & 1) << "the left button";
+    EXPECT_FALSE(CommandFlags(kHostApply) & kPressed);
+
+    // Leaving the item takes the hot state and the status text away.
+    ASSERT_TRUE(MoveMouse(ClientPoint(500, 330).x, ClientPoint(500, 330).y));
+    EXPECT_TRUE(WaitUntil([&] { return (CommandFlags(kHostApply) & (kHot | kPressed)) == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return Ask(kHostAskStatus) == 0; }));
+}
+
+TEST_F(ToolkitE2E, APressReleasedAwayFromTheItemGivesNoCommand) {
+    ASSERT_TRUE(Hover(kHostBold));
+    PressMouse(MouseButton::Left);
+    ASSERT_TRUE(WaitUntil([&] { return (CommandFlags(kHostBold) & kPressed) != 0; }));
+    const POINT away = ClientPoint(500, 330);
+    ASSERT_TRUE(MoveMouse(away.x, away.y));
+    EXPECT_TRUE(WaitUntil([&] { return (CommandFlags(kHostBold) & kPressed) == 0; }))
+        << "dragged off, the item no longer looks pressed";
+    ReleaseMouse(MouseButton::Left);
+    // A click elsewhere proves that the release above has been handled.
+    ASSERT_TRUE(Click(kHostChecked));
+    ASSERT_TRUE(WaitUntil([&] { return Commands(kHostChecked) == 1; }));
+    EXPECT_EQ(0, Commands(kHostBold));
+}
+
+TEST_F(ToolkitE2E, TwoQuickClicksGiveTwoCommandsAndOneDoubleClick) {
+    ASSERT_TRUE(Click(kHostBold));
+    ASSERT_TRUE(Click(kHostBold));
+    ASSERT_TRUE(WaitUntil([&] { return Commands(kHostBold) == 2; }));
+    EXPECT_EQ(1, DoubleClicks(kHostBold));
+    // A disabled item takes no clicks at all.
+    ASSERT_TRUE(Click(kHostDisabled));
+    ASSERT_TRUE(Click(kHostChecked));
+    ASSERT_TRUE(WaitUntil([&] { return Commands(kHostChecked) == 1; }));
+    EXPECT_EQ(0, Commands(kHostDisabled));
+    EXPECT_EQ(0, DoubleClicks(kHostDisabled));
+}
+
+TEST_F(ToolkitE2E, PickFromACascadeAfterSwitchingMenusGivesOneCommandAndTouchesNoFreedItem) {
+    const LRESULT items = Ask(kHostAskItems);
+    ASSERT_TRUE(Click(kHostMenuFile));
+    ASSERT_TRUE(Item(kHostNew)) << "the File popup opened";
+    ASSERT_TRUE(OpenSubmenu(kHostRecent, kHostRecent1)) << "moving onto Recent Documents opens it";
+    // Menu mode: moving onto the next menu of the bar switches popups without a click.
+    ASSERT_TRUE(Hover(kHostMenuView));
+    ASSERT_TRUE(Item(kHostToolbar)) << "the View popup opened";
+    EXPECT_TRUE(WaitUntil([&] { return !FindItemWindow(host_->ProcessId(), kHostNew); })) << "File closed";
+    EXPECT_FALSE(FindItemWindow(host_->ProcessId(), kHostRecent1)) << "its cascade closed too";
+    ASSERT_TRUE(OpenSubmenu(kHostZoom, kHostZoom200));
+    ASSERT_TRUE(Click(kHostZoom200));
+    ASSERT_TRUE(WaitUntil([&] { return Commands(kHostZoom200) == 1; }));
+    EXPECT_TRUE(MenusClosed());
+    Sleep(200);
+    EXPECT_EQ(1, Commands(kHostZoom200)) << "exactly once";
+    EXPECT_EQ(0, Commands(kHostMenuView) + Commands(kHostZoom) + Commands(kHostMenuFile));
+    EXPECT_FALSE(FindItemWindow(host_->ProcessId(), kHostZoom200));
+    EXPECT_EQ(items, Ask(kHostAskItems)) << "every entry of the popups was deleted";
+    // The host's heap checker: deleted items were neither written to afterwards, nor called
+    // (a call through a freed item would have ended the host).
+    EXPECT_EQ(0, Ask(kHostAskHeap, 0));
+    EXPECT_GT(Ask(kHostAskHeap, 1), 0) << "the checker saw the entries go";
+    EXPECT_TRUE(IsWindow(window_));
+}
+
+TEST_F(ToolkitE2E, SplitEntryOfTheBarCommandsFromItsMainPartAndOpensFromItsArrow) {
+    HWND tools = Item(kHostMenuTools);
+    ASSERT_TRUE(tools);
+    RECT r;
+    GetWindowRect(tools, &r);
+    ASSERT_TRUE(ClickAt(r.left + 4, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(WaitUntil([&] { return Commands(kHostMenuTools) == 1; }));
+    EXPECT_FALSE(FindItemWindow(host_->ProcessId(), kHostOptions));
+    ASSERT_TRUE(ClickAt(r.right - 3, (r.top + r.bottom) / 2));
+    EXPECT_TRUE(Item(kHostOptions)) << "the arrow part opens the popup";
+    EXPECT_EQ(1, Commands(kHostMenuTools));
+    // A second click on the open entry closes it.
+    ASSERT_TRUE(ClickAt(r.right - 3, (r.top + r.bottom) / 2));
+    EXPECT_TRUE(MenusClosed());
+}
+
+TEST_F(ToolkitE2E, RightClickShowsTheWindowMenuAndAlwaysOnTopActsOnTheWindow) {
+    ASSERT_TRUE(OpenWindowMenu());
+    for (uint16_t id : {61712, 61713, 61728, 61744, 61760, 61776, 61792})
+        EXPECT_TRUE(FindItemWindow(host_->ProcessId(), id)) << "entry " << id;
+    EXPECT_FALSE(ExStyle() & WS_EX_TOPMOST);
+    ASSERT_TRUE(Click(61712));
+    ASSERT_TRUE(WaitUntil([&] { return (ExStyle() & WS_EX_TOPMOST) != 0; }));
+    EXPECT_TRUE(Ask(kHostAskWindow, 0) & 0x100);
+    EXPECT_TRUE(MenusClosed());
+    ASSERT_TRUE(OpenWindowMenu());
+    EXPECT_TRUE(CommandFlags(61712) & 0x800) << "checked now";
+    ASSERT_TRUE(Click(61712));
+    EXPECT_TRUE(WaitUntil([&] { return (Ask(kHostAskWindow, 0) & 0x100) == 0; }));
+    // Wine keeps an owned window (this one is owned by the phantom window) in the topmost
+    // band once it is there, so the style itself is not checked on the way back.
+    ASSERT_TRUE(OpenWindowMenu());
+    EXPECT_FALSE(CommandFlags(61712) & 0x800) << "unchecked again";
+    ASSERT_TRUE(Click(61713));
+    EXPECT_TRUE(WaitUntil([&] { return (ExStyle() & WS_EX_APPWINDOW) == 0; })) << "off the taskbar";
+}
+
+TEST_F(ToolkitE2E, CaptionStylesRestyleTheRealWindow) {
+    struct Step {
+        uint16_t id;
+        std::function<bool(LONG_PTR, LONG_PTR)> shows;
+    };
+    const Step steps[] = {
+        {61730, [](LONG_PTR s, LONG_PTR ex) { return (ex & WS_EX_TOOLWINDOW) && (s & WS_CAPTION) == WS_CAPTION; }},
+        {61731, [](LONG_PTR s, LONG_PTR ex) { return !(ex & WS_EX_TOOLWINDOW) && (s & WS_CAPTION) == WS_DLGFRAME; }},
+        {61732, [](LONG_PTR s, LONG_PTR) { return (s & (WS_CAPTION | WS_THICKFRAME)) == 0; }},
+        {61729, [](LONG_PTR s, LONG_PTR ex) {
+             return (s & WS_CAPTION) == WS_CAPTION && (s & WS_THICKFRAME) && !(ex & WS_EX_TOOLWINDOW);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        ASSERT_TRUE(OpenWindowMenu());
+        ASSERT_TRUE(OpenSubmenu(61728, 61729));
+        ASSERT_TRUE(Click(step.id));
+        EXPECT_TRUE(WaitUntil([&] { return step.shows(Style(), ExStyle()) && IsWindowVisible(window_); }))
+            << "restyled and shown again";
+        EXPECT_TRUE(MenusClosed());
+    }
+}
+
+TEST_F(ToolkitE2E, TransparencyAndGhostActOnTheWindowUntilASecondStartSwitchesGhostOff) {
+    ASSERT_TRUE(OpenWindowMenu());
+    EXPECT_FALSE(CommandFlags(61803) & 1) << "Ghost is disabled while transparency is off";
+    ASSERT_TRUE(OpenSubmenu(61792, 61796));
+    ASSERT_TRUE(Click(61796));
+    BYTE alpha = 0;
+    DWORD how = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (ExStyle() & WS_EX_LAYERED) && GetLayeredWindowAttributes(window_, nullptr, &alpha, &how);
+    }));
+    EXPECT_EQ(178, alpha) << "30% transparency";
+    EXPECT_TRUE(how & LWA_ALPHA);
+    EXPECT_FALSE(ExStyle() & WS_EX_TRANSPARENT);
+
+    ASSERT_TRUE(OpenWindowMenu());
+    EXPECT_TRUE(CommandFlags(61796) & 0x800);
+    EXPECT_TRUE(CommandFlags(61803) & 1) << "Ghost is enabled now";
+    ASSERT_TRUE(OpenSubmenu(61792, 61803));
+    ASSERT_TRUE(Click(61803));
+    ASSERT_TRUE(WaitUntil([&] { return (ExStyle() & WS_EX_TRANSPARENT) != 0; }));
+    EXPECT_EQ(1, Ask(kHostAskWindow, 2));
+
+    // What a second start of the program broadcasts: ghost mode goes off, the transparency stays.
+    const UINT control = RegisterWindowMessageA("OMXMSG_OMXCONTROL");
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, control, kControlActivate, static_cast<LPARAM>(Crc32("Plexaro", 7)),
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
+    EXPECT_TRUE(WaitUntil([&] { return (ExStyle() & WS_EX_TRANSPARENT) == 0; }));
+    EXPECT_EQ(0, Ask(kHostAskWindow, 2));
+    EXPECT_EQ(30, Ask(kHostAskWindow, 1));
+    EXPECT_TRUE(ExStyle() & WS_EX_LAYERED);
+
+    // Clicks reach the window again: transparency off.
+    ASSERT_TRUE(OpenWindowMenu());
+    ASSERT_TRUE(OpenSubmenu(61792, 61793));
+    ASSERT_TRUE(Click(61793));
+    EXPECT_TRUE(WaitUntil([&] { return (ExStyle() & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == 0; }));
+}
+
+TEST_F(ToolkitE2E, ACustomColourFromTheChooserSwitchesToCustomAndShowsInItsSwatch) {
+    ASSERT_TRUE(OpenWindowMenu());
+    ASSERT_TRUE(OpenSubmenu(61744, 61745));
+    EXPECT_TRUE(CommandFlags(61746) & 0x800) << "the default scheme to begin with";
+    // "Custom" is a split entry: its popup opens from the arrow part only.
+    ASSERT_TRUE(OpenSubmenu(61747, 61748, true));
+    ASSERT_TRUE(Click(61748));
+    HWND chooser = WaitForOwnedDialog(host_->ProcessId(), window_);
+    ASSERT_TRUE(chooser) << "the colour chooser did not open";
+    EXPECT_TRUE(MenusClosed());
+    SetDlgItemInt(chooser, kChooserRed, 200, FALSE);
+    SetDlgItemInt(chooser, kChooserGreen, 30, FALSE);
+    SetDlgItemInt(chooser, kChooserBlue, 90, FALSE);
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitGone(chooser));
+    ASSERT_TRUE(WaitUntil([&] { return Ask(kHostAskSettings, 0) == 2; })) << "the scheme is Custom now";
+    EXPECT_EQ(static_cast<LRESULT>(RGB(200, 30, 90)), Ask(kHostAskSettings, 1));
+
+    ASSERT_TRUE(OpenWindowMenu());
+    ASSERT_TRUE(OpenSubmenu(61744, 61745));
+    EXPECT_TRUE(CommandFlags(61747) & 0x800) << "Custom is checked";
+    EXPECT_FALSE(CommandFlags(61746) & 0x800);
+    ASSERT_TRUE(OpenSubmenu(61747, 61748, true));
+    HWND background = Item(61748);
+    ASSERT_TRUE(background);
+    RECT r;
+    GetClientRect(background, &r);
+    // The swatch is the 16 x 16 image at the left, filled inside its frame with the colour.
+    int shown = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        shown = 0;
+        for (int x = 0; x < 30; ++x)
+            shown += Ask(kHostAskPixel, reinterpret_cast<WPARAM>(background), MAKELPARAM(x, r.bottom / 2)) ==
+                     static_cast<LRESULT>(RGB(200, 30, 90));
+        return shown >= 4;
+    })) << "the swatch shows the chosen colour";
+    EXPECT_LE(shown, 8) << "inside its frame only";
+}
+
+TEST_F(ToolkitE2E, AThousandContextMenusLeaveTheWindowAndObjectCountsAlone) {
+    // Two points whose menus never cover the other point.
+    const POINT p = ClientPoint(120, 250), q = ClientPoint(420, 150);
+    int lost = 0;
+    // Each click waits for its menu to show at its point. Under Wine a click sent right after
+    // a menu was replaced now and then never reaches any window of the host (neither the
+    // press nor the release arrives); such a click is sent again.
+    auto rightClick = [&](POINT at) {
+        const LRESULT before = Ask(kHostAskMenus, 2);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const LRESULT downs = Ask(kHostAskMenus, 3);
+            if (!ClickAt(at.x, at.y, MouseButton::Right)) return false;
+            const bool shown = WaitUntil(
+                [&] {
+                    RECT entry;
+                    HWND first = FindItemWindow(host_->ProcessId(), 61712);
+                    return Ask(kHostAskMenus, 2) == before + 1 && first && GetWindowRect(first, &entry) &&
+                           entry.left == at.x + 3 && entry.top == at.y + 3;
+                },
+                2000);
+            if (shown) return true;
+            if (Ask(kHostAskMenus, 3) != downs) return false;   // it arrived and showed no menu
+            ++lost;
+        }
+        return false;
+    };
+    ASSERT_TRUE(rightClick(p));
+    ASSERT_TRUE(rightClick(q));
+    const LRESULT windows = Ask(kHostAskObjects, 0);
+    const LRESULT objects = Ask(kHostAskObjects, 1);
+    const LRESULT items = Ask(kHostAskItems);
+    ASSERT_GT(windows, 0);
+#ifdef _WIN64
+    ASSERT_GT(objects, 0) << "the GDI objects can be counted here";
+#endif
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(rightClick(i % 2 ? q : p)) << "menu " << i;
+    EXPECT_EQ(windows, Ask(kHostAskObjects, 0));
+    if (objects >= 0) {
+        EXPECT_EQ(objects, Ask(kHostAskObjects, 1));
+    }
+    EXPECT_EQ(items, Ask(kHostAskItems));
+    EXPECT_EQ(1002, Ask(kHostAskMenus, 2)) << "one menu per click that arrived";
+    EXPECT_EQ(Ask(kHostAskMenus, 3), Ask(kHostAskMenus, 4));
+    EXPECT_EQ(0, Commands(61712) + Commands(61713)) << "no click landed on a menu entry";
+    EXPECT_LT(lost, 20) << "clicks that never arrived";
+    RecordProperty("clicks_sent_again", lost);
+}
+
+}  // namespace
