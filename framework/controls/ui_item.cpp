@@ -283,6 +283,8 @@ void CUIItem::DrawContent(HDC dc, const CommandRecord& record, const RECT& rect,
         const char* secondary = GetItemText(kTextSecondary);
         RECT r = secondaryRect;
         r.left -= room;
+        // Centred in the caption's height, as its top is, so both sit on one line.
+        if (r.bottom - r.top < textHeight) r.bottom = r.top + textHeight;
         painter.DrawTextFormatted(dc, "%s", (uint32_t)textColour, r, 2, bold, secondary ? secondary : "");
     }
     if (inPopup && imageWidth <= 0 && (record.flags & CMD_CHECKED)) {
@@ -434,11 +436,21 @@ void CUIItem::OnHostButtonDown(HWND hwnd, unsigned button) {
     last = now;
 }
 
-void CUIItem::OnHostButtonUp(HWND, LPARAM lParam, unsigned button) {
+void CUIItem::OnHostButtonUp(HWND hwnd, LPARAM lParam, unsigned button) {
     CApplication& app = App();
     const uint32_t buttons = MouseButtonsNow(button);
     const HWND capture = app.captureWindow;
     ReleaseCapture();
-    if (lParam == -1 || (capture && CursorOver(capture))) app.OnItemButtonUp(this, buttons);
+    const bool over = capture && CursorOver(capture);
+    if (lParam == -1 || over) app.OnItemButtonUp(this, buttons);
     app.captureWindow = nullptr;
+    // The capture may have ended the leave tracking (Wine ends it): while the pointer is
+    // still on the item, ask again, or the item would stay hot after the pointer left.
+    if (over && capture == hwnd && hostWindow == hwnd && app.hoverWindow == hwnd) {
+        TRACKMOUSEEVENT track = {};
+        track.cbSize = sizeof(track);
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = hwnd;
+        TrackMouseEvent(&track);
+    }
 }

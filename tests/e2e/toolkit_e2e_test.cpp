@@ -17,6 +17,7 @@
 #include "../../tools/driver/mouse_input.h"
 #include "../../tools/uihost/uihost_protocol.h"
 #include "../support/installation.h"
+#include "../support/temp_folder.h"
 #include "../support/window_driver.h"
 
 namespace {
@@ -361,6 +362,137 @@ TEST_F(ToolkitE2E, ACustomColourFromTheChooserSwitchesToCustomAndShowsInItsSwatc
         return shown >= 4;
     })) << "the swatch shows the chosen colour";
     EXPECT_LE(shown, 8) << "inside its frame only";
+}
+
+// The font dialog's face and size lists.
+constexpr int kFontFaces = 1136, kFontSizes = 1138;
+constexpr int kMessageFirstLine = 51002;
+
+std::wstring ComboText(HWND combo, LRESULT index) {
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    if (length <= 0) return L"";
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+
+// Picks an entry of a list of the font dialog as a click would, and says which.
+std::wstring PickFromCombo(HWND dialog, int id, const std::function<bool(const std::wstring&)>& wanted) {
+    HWND combo = GetDlgItem(dialog, id);
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const std::wstring text = ComboText(combo, i);
+        if (!wanted(text)) continue;
+        SendMessageW(combo, CB_SETCURSEL, i, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        return text;
+    }
+    return L"";
+}
+
+std::string Narrow(const std::wstring& text) {
+    char out[260] = "";
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
+
+TEST_F(ToolkitE2E, ACustomFontIsStoredWhenTheRestartIsCancelledAndUsedAtTheNextStart) {
+    const LRESULT defaultFace = Ask(kHostAskSettings, 7);
+    ASSERT_TRUE(OpenWindowMenu());
+    ASSERT_TRUE(OpenSubmenu(61760, 61761));
+    EXPECT_TRUE(CommandFlags(61761) & 0x800) << "the default font to begin with";
+    ASSERT_TRUE(Click(61762));
+    HWND chooser = WaitForOwnedDialog(host_->ProcessId(), nullptr);
+    ASSERT_TRUE(chooser) << "the font chooser did not open";
+    const std::string face = Narrow(PickFromCombo(chooser, kFontFaces, [&](const std::wstring& name) {
+        return !name.empty() && name[0] != L'@' && Crc32(Narrow(name).c_str(), kCrc32ToTerminator) !=
+                                                       static_cast<uint32_t>(defaultFace);
+    }));
+    ASSERT_FALSE(face.empty()) << "no other face to choose";
+    ASSERT_EQ(L"14", PickFromCombo(chooser, kFontSizes, [](const std::wstring& size) { return size == L"14"; }));
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitGone(chooser));
+
+    HWND question = WaitForOwnedDialog(host_->ProcessId(), window_);
+    ASSERT_TRUE(question) << "no restart question";
+    EXPECT_EQ("The program must be restarted to apply the changes.", GetText(question, kMessageFirstLine));
+    PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitGone(question));
+    EXPECT_TRUE(WaitUntil([&] { return Ask(kHostAskSettings, 6) == 14; }));
+    EXPECT_EQ(defaultFace, Ask(kHostAskSettings, 7)) << "the items keep their font until the restart";
+
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(host_->WaitForExit(10000, &code));
+    EXPECT_EQ(0u, code) << "Cancel asked for no restart";
+    const std::string record = ReadBytes(install_.DataFile("(OMX)App.dcf"));
+    ASSERT_EQ(297u, record.size());
+    EXPECT_EQ(face, std::string(record.c_str() + 33));
+    int32_t points = 0;
+    memcpy(&points, record.data() + 293, 4);
+    EXPECT_EQ(14, points);
+
+    // The next start draws with it.
+    host_.reset(new RunningProgram("", BuildFolder() + "\\plexaro_uihost.exe"));
+    window_ = host_->WaitForWindow(kHostCaption);
+    ASSERT_TRUE(window_);
+    EXPECT_EQ(static_cast<LRESULT>(Crc32(face.c_str(), kCrc32ToTerminator)), Ask(kHostAskSettings, 7));
+    ASSERT_TRUE(OpenWindowMenu());
+    ASSERT_TRUE(OpenSubmenu(61760, 61761));
+    EXPECT_TRUE(CommandFlags(61762) & 0x800) << "Custom... is checked now";
+    EXPECT_FALSE(CommandFlags(61761) & 0x800);
+}
+
+TEST_F(ToolkitE2E, DroppingTheCustomFontAsksAndRestartsWithoutIt) {
+    // A start with a custom font stored.
+    host_.reset();
+    AppSettingsRecord settings;
+    SetDefaultAppSettings(&settings);
+    strcpy(settings.fontFaceName, "Tahoma");
+    settings.fontPointSize = 12;
+    settings.settingsStamp = 1;
+    ASSERT_TRUE(WriteBytes(install_.DataFile("(OMX)App.dcf"),
+                           std::string(reinterpret_cast<const char*>(&settings), sizeof(settings))));
+    host_.reset(new RunningProgram("", BuildFolder() + "\\plexaro_uihost.exe"));
+    window_ = host_->WaitForWindow(kHostCaption);
+    ASSERT_TRUE(window_);
+    ASSERT_TRUE(Item(kHostMenuFile));
+
+    // Cancel keeps the font.
+    ASSERT_TRUE(OpenWindowMenu());
+    ASSERT_TRUE(OpenSubmenu(61760, 61761));
+    ASSERT_TRUE(Click(61761));
+    HWND question = WaitForOwnedDialog(host_->ProcessId(), window_);
+    ASSERT_TRUE(question);
+    PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitGone(question));
+    EXPECT_EQ(12, Ask(kHostAskSettings, 6));
+
+    // OK drops it and restarts the program.
+    ASSERT_TRUE(OpenWindowMenu());
+    ASSERT_TRUE(OpenSubmenu(61760, 61761));
+    ASSERT_TRUE(Click(61761));
+    question = WaitForOwnedDialog(host_->ProcessId(), window_);
+    ASSERT_TRUE(question);
+    PostMessageA(question, WM_COMMAND, IDOK, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(host_->WaitForExit(10000, &code)) << "OK ends the program for its restart";
+    const std::string record = ReadBytes(install_.DataFile("(OMX)App.dcf"));
+    ASSERT_EQ(297u, record.size());
+    EXPECT_EQ(0, record[33]) << "no custom face any more";
+    // The restarted copy: found by its window, then closed.
+    HWND restarted = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            restarted = FindWindowA("OMXWindow", kHostCaption);
+            return restarted != nullptr && IsWindowVisible(restarted);
+        },
+        15000))
+        << "the program did not come back";
+    if (restarted) PostMessageA(restarted, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitForNoProcess("plexaro_uihost.exe", 15000));
+    window_ = nullptr;
 }
 
 TEST_F(ToolkitE2E, AThousandContextMenusLeaveTheWindowAndObjectCountsAlone) {

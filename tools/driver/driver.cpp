@@ -8,6 +8,11 @@
 //   plexaro_driver item-rect ID [MS]         prints "left top right bottom" of the visible
 //                                            toolkit item of command ID (screen coordinates)
 //   plexaro_driver mouse X Y [left|right|move]  moves the pointer there and clicks (SendInput)
+//   plexaro_driver do STEP...                steps in one run, each "move:ID" (onto the centre
+//                                            of item ID), "arrow:ID" (onto its right end),
+//                                            "click:ID", "right:X,Y" or "hold:MS"; a program
+//                                            started meanwhile could take the activation
+//                                            from the one driven, which closes its menus
 // Each command also prints "ok" or "failed": inside Wine's own desktop (explorer /desktop)
 // the exit code does not come back, the output does.
 #include <windows.h>
@@ -74,10 +79,38 @@ int main(int argc, char** argv) {
         puts(ok ? "ok" : "failed");
         return ok ? 0 : 1;
     }
+    if (argc >= 3 && strcmp(argv[1], "do") == 0) {
+        bool ok = true;
+        for (int i = 2; i < argc && ok; ++i) {
+            const char* step = argv[i];
+            const char* value = strchr(step, ':');
+            if (!value) { ok = false; break; }
+            ++value;
+            if (strncmp(step, "hold:", 5) == 0) {
+                Sleep((DWORD)strtoul(value, nullptr, 10));
+            } else if (strncmp(step, "right:", 6) == 0) {
+                int x = 0, y = 0;
+                ok = sscanf(value, "%d,%d", &x, &y) == 2 && ClickAt(x, y, MouseButton::Right);
+            } else {
+                HWND item = WaitForItemWindow(0, atoi(value), 5000);
+                RECT r = {};
+                ok = item && GetWindowRect(item, &r);
+                if (!ok) break;
+                const int y = (r.top + r.bottom) / 2;
+                if (strncmp(step, "move:", 5) == 0) ok = MoveMouse((r.left + r.right) / 2, y);
+                else if (strncmp(step, "arrow:", 6) == 0) ok = MoveMouse(r.right - 4, y);
+                else if (strncmp(step, "click:", 6) == 0) ok = ClickAt((r.left + r.right) / 2, y);
+                else ok = false;
+            }
+            if (!ok) fprintf(stderr, "step failed: %s\n", step);
+        }
+        puts(ok ? "ok" : "failed");
+        return ok ? 0 : 1;
+    }
     if (argc < 3) {
         fprintf(stderr, "usage: plexaro_driver wait-window|close-window TITLE [MS] | list-windows |\n"
                         "       click TITLE ID | set-text TITLE ID TEXT | item-rect ID [MS] |\n"
-                        "       mouse X Y [left|right|move]\n");
+                        "       mouse X Y [left|right|move] | do STEP...\n");
         return 2;
     }
     if ((strcmp(argv[1], "click") == 0 && argc == 4) || (strcmp(argv[1], "set-text") == 0 && argc == 5)) {

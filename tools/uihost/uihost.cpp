@@ -281,6 +281,11 @@ LRESULT Answer(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 return colour;
             }
             if (wParam == 6) return app.settings.fontPointSize;
+            if (wParam == 7) {
+                LOGFONTA font = {};
+                if (!app.painter.uiFont || !GetObjectA(app.painter.uiFont, sizeof(font), &font)) return 0;
+                return (LRESULT)Crc32(font.lfFaceName, kCrc32ToTerminator);
+            }
             return -1;
         case kHostAskItems:
             return app.items.Count();

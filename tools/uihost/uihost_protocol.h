@@ -54,7 +54,8 @@ enum : UINT {
     kHostAskCommands = WM_APP + 102,    // wParam id: UIM_COMMAND count (lParam 1: UIM_DBLCLK count)
     kHostAskButtons = WM_APP + 103,     // buttons of the last UIM_COMMAND
     kHostAskObjects = WM_APP + 104,     // wParam 0 windows of the thread, 1 GDI objects (-1: not countable)
-    kHostAskSettings = WM_APP + 105,    // wParam 0 scheme mode, 1-5 custom colour slot 0-4, 6 font points
+    kHostAskSettings = WM_APP + 105,    // wParam 0 scheme mode, 1-5 custom colour slot 0-4, 6 font points,
+                                        // 7 CRC-32 of the face name of the font items are drawn with
     kHostAskItems = WM_APP + 106,       // live toolkit items
     kHostAskMenus = WM_APP + 107,       // wParam 0 menu mode, 1 root menu open, 2 context menus shown
     kHostAskStatus = WM_APP + 108,      // CRC-32 of the status text with key -2 (0 when none)
