@@ -29,6 +29,9 @@ int CountGdiObjects() {
     if (reported > 0) return static_cast<int>(reported);
 #ifdef _WIN64
     constexpr size_t kTableOffset = 0xF8;   // PEB.GdiSharedHandleTable
+#else
+    constexpr size_t kTableOffset = 0x94;
+#endif
     constexpr int kEntries = 65536;
     constexpr size_t kEntrySize = 24;
     constexpr size_t kTypeOffset = 14;
@@ -45,7 +48,4 @@ int CountGdiObjects() {
     int count = 0;
     for (int i = 0; i < kEntries; ++i) count += table[i * kEntrySize + kTypeOffset] != 0;
     return count;
-#else
-    return -1;
-#endif
 }
