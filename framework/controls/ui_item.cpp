@@ -421,6 +421,8 @@ LRESULT CUIItem::HandleHostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             if (enabled) {
                 if (app.hoverWindow == hwnd) app.hoverWindow = nullptr;
                 app.OnItemLeave(this);
+                // Coming back onto the same pixel is an entry again, not a repeated move.
+                lastPointer = 0;
             }
             break;
         case WM_NCDESTROY:

@@ -450,6 +450,27 @@ TEST_F(ToolkitTest, MoveWithMinusOneEntersWithoutKeepingThePosition) {
     EXPECT_EQ(std::string(), StatusText(*frame_, -2)) << "leaving clears the item's status text";
 }
 
+TEST_F(ToolkitTest, ComingBackOntoTheSamePixelAfterLeavingIsHotAgain) {
+    CUIItem* a = Place(kApply, 10);
+    CUIItem* other = Place(kOther, 120);
+    ASSERT_TRUE(a && other);
+    SendMessageA(a->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(Flags(kApply) & CMD_HOT);
+    // Over to the other item and straight back to the pixel the pointer left from.
+    SendMessageA(other->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    SendMessageA(a->hostWindow, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(Flags(kApply) & CMD_HOT);
+    SendMessageA(a->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(Flags(kApply) & CMD_HOT) << "an entry, not a repeated move";
+    EXPECT_EQ(a->hostWindow, App().hoverWindow);
+    EXPECT_EQ(a, App().hotItem);
+    // A move that really repeats the position is still ignored.
+    App().SetItemState(a, 0, CMD_HOT);
+    SendMessageA(a->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(Flags(kApply) & CMD_HOT);
+    SendMessageA(a->hostWindow, WM_MOUSELEAVE, 0, 0);
+}
+
 TEST_F(ToolkitTest, ChangedStateRepaintsOnlyTheItemThatChangedIt) {
     CUIItem* a = Place(kApply, 10);
     CUIItem* b = Place(kApply, 120);

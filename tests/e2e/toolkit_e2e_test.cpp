@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -106,6 +105,7 @@ protected:
     // by way of a neighbouring pixel (moving onto the point where the pointer already is gives
     // no message at all), a press after releasing the button that was never seen down.
     bool MoveTo(int x, int y) const {
+        pointer_ = POINT{x, y};
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt > 0) {
                 MoveMouse(x + 1, y);
@@ -115,8 +115,22 @@ protected:
         }
         return false;
     }
-    void PressMouse(MouseButton button) const { ::PressMouse(button); }
-    void ReleaseMouse(MouseButton button) const { ::ReleaseMouse(button); }
+    // A button goes down or up where the pointer was moved last, named in the same input: a
+    // motion event of the X server that arrives late cannot move the press somewhere else.
+    void SendButton(MouseButton button, bool down) const {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((pointer_.x * 65535LL + (width - 1) / 2) / (width - 1));
+        input.mi.dy = static_cast<LONG>((pointer_.y * 65535LL + (height - 1) / 2) / (height - 1));
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE |
+                           (button == MouseButton::Left    ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
+                            : button == MouseButton::Right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                                                           : (down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP));
+        SendInput(1, &input, sizeof(input));
+    }
+    void PressMouse(MouseButton button) const { SendButton(button, true); }
+    void ReleaseMouse(MouseButton button) const { SendButton(button, false); }
     bool ClickAt(int x, int y, MouseButton button = MouseButton::Left) const {
         if (!MoveTo(x, y)) return false;
         PressMouse(button);
@@ -186,6 +200,7 @@ protected:
     LONG_PTR ExStyle() const { return GetWindowLongPtrA(window_, GWL_EXSTYLE); }
 
     TestInstallation install_;
+    mutable POINT pointer_ = {};
     std::unique_ptr<RunningProgram> host_;
     HWND window_ = nullptr;
 };
