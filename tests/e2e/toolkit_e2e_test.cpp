@@ -594,6 +594,10 @@ TEST_F(ToolkitE2E, AThousandContextMenusLeaveTheWindowAndObjectCountsAlone) {
     for (int i = 0; i < 1000; ++i)
         ASSERT_TRUE(rightClick()) << "menu " << i << " " << HostGone();
     RecordProperty("thousand_menus_ms", static_cast<int>(GetTickCount() - start));
+    RecordProperty("windows_before", static_cast<int>(windows));
+    RecordProperty("windows_after", static_cast<int>(Ask(kHostAskObjects, 0)));
+    RecordProperty("gdi_objects_before", static_cast<int>(objects));
+    RecordProperty("gdi_objects_after", static_cast<int>(Ask(kHostAskObjects, 1)));
     EXPECT_EQ(windows, Ask(kHostAskObjects, 0));
     EXPECT_EQ(objects, Ask(kHostAskObjects, 1));
     EXPECT_EQ(items, Ask(kHostAskItems));
