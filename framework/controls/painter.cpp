@@ -13,21 +13,13 @@
 #include "../core/system_dialogs.h"
 #include "../core/sorted_search.h"
 #include "../window/frame_window.h"
+#include "ui_messages.h"
 
 namespace {
 
 // Sent to the parent of an item: paint your background into wParam's DC, shifted so that
 // the point lParam (x, y as signed 16-bit) of your client area lands at the DC's origin.
-constexpr UINT kPaintBackgroundMessage = 33786;
-
-// lParam block of UIM_DRAWIMAGE: the image id followed by the rectangle.
-#pragma pack(push, 1)
-struct ImageDrawBlock {
-    uint16_t id;
-    RECT rect;
-};
-#pragma pack(pop)
-static_assert(sizeof(ImageDrawBlock) == 18, "UIM_DRAWIMAGE block is 18 bytes");
+constexpr UINT kPaintBackgroundMessage = UIM_PAINTBACKGROUND;
 
 // The non-client metrics with the padded border width. A system that does not know that
 // size fails the call, and the fixed fallback fonts are used.

@@ -7,6 +7,7 @@
 #include "elevation.h"
 #include "../net/update_check.h"
 #include "../window/frame_window.h"
+#include "../controls/menu.h"
 
 namespace {
 // Constructed before the program entry runs and destroyed after it returns.
@@ -15,7 +16,20 @@ CApplication g_app;
 
 CApplication& App() { return g_app; }
 
-CApplication::CApplication() { SetDefaultAppSettings(&settings); }
+namespace {
+// A changed command repaints the items that show it.
+void RefreshItemsOf(uint16_t id) { App().RefreshCommand(id, false, -1); }
+// A disabled command leaves no status text behind in the active window.
+void ClearActiveStatus(uint16_t) {
+    if (CFrameWindow* active = App().activeWindow) active->SetStatusText(-2, nullptr);
+}
+}  // namespace
+
+CApplication::CApplication() {
+    SetDefaultAppSettings(&settings);
+    commands.onRefresh = RefreshItemsOf;
+    commands.onDisable = ClearActiveStatus;
+}
 
 CApplication::~CApplication() { Shutdown(); }
 
@@ -78,6 +92,10 @@ void CApplication::Shutdown() {
     // stop it before any of them goes.
     StopUpdateCheck();
     ReleaseInstanceCheck();
+    // Menus first: their windows belong to the framework windows and the tooltip to come.
+    CloseMenus(nullptr);
+    DeletePendingItems();
+    delete contextMenu;
     if (tooltipWindow) { DestroyWindow(tooltipWindow); tooltipWindow = nullptr; }
     if (phantomWindow) { DestroyWindow(phantomWindow); phantomWindow = nullptr; }
     DestroyAllFrameWindows();

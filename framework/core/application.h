@@ -11,6 +11,9 @@
 #include "../controls/painter.h"
 
 class CFrameWindow;
+class CUIItem;
+class CMenu;
+class CBar;
 
 // Start-up results and framework error codes.
 enum : int {
@@ -74,6 +77,33 @@ public:
     // The clean-up the destructor runs; callable once, early, by tests.
     void Shutdown();
 
+    // Routing of the toolkit's item events (framework/controls/item_routing.cpp). Called by
+    // the items' host windows; RefreshCommand also by programs and the command table.
+    // New flags := set | (flags & ~clear); the item repaints when they changed.
+    void SetItemState(CUIItem* item, uint32_t set, uint32_t clear);
+    void OnItemEnter(CUIItem* item);
+    void OnItemLeave(CUIItem* item);
+    void OnItemMouseMove(CUIItem* item);
+    void OnItemButtonDown(CUIItem* item, uint32_t buttons);
+    void OnItemButtonUp(CUIItem* item, uint32_t buttons);
+    void OnItemDoubleClick(CUIItem* item, uint32_t buttons);
+    // Repaints every item of the command (param -1: unconditionally; else the items whose
+    // Refresh takes the param); relayout lays their bars out again.
+    void RefreshCommand(uint16_t id, bool relayout, int32_t param);
+    // Popup menus (framework/controls/popup_menu.cpp). With an item: closes the open menu of
+    // its level and returns it (null when none was open). With null: closes every menu.
+    CMenu* CloseMenus(CUIItem* item);
+    // Opens the popup of command id at the point (screen coordinates) for the window; the
+    // result code is kept in lastMenuResult. The context menu, or null.
+    CMenu* ShowContextMenu(uint16_t id, POINT point, HWND window);
+    // An item that goes away: the pointer and mouse state no longer refer to it.
+    void ForgetItem(CUIItem* item);
+    void ForgetItemWindow(HWND host);
+    // Deletes the item once no host window message is being handled, so that an item can
+    // close the popup it sits in from its own message.
+    void DeleteItemWhenIdle(CUIItem* item);
+    void DeletePendingItems();
+
     // Fields, in the order the framework keeps them.
     HINSTANCE instance = nullptr;
     uint32_t processId = 0;
@@ -87,7 +117,7 @@ public:
     WNDPROC chainedWindowProc = nullptr;
     HWND tooltipWindow = nullptr;
     HWND phantomWindow = nullptr;
-    void* hotItem = nullptr;
+    CUIItem* hotItem = nullptr;      // the toolkit item under the mouse
     int32_t modalDepth = 0;
     int32_t osVersionCode = 0;
     uint8_t is64BitSystem = 0;
@@ -120,9 +150,22 @@ public:
 
     CFrameWindow* activeWindow = nullptr;   // the framework window that last got activation
 
+    // Toolkit interaction state.
+    HWND hoverWindow = nullptr;        // the item host window that last saw the pointer
+    HWND captureWindow = nullptr;      // the item host window that got the last press
+    uint32_t lastPressTick[3] = {};    // left, right, middle
+    CMenu* rootMenu = nullptr;         // the first popup opened, outside any other popup
+    uint8_t menuMode = 0;              // a popup shows: moving onto a menu entry opens it
+    CMenu* contextMenu = nullptr;      // the one context menu, made on first use
+    int32_t lastMenuResult = 0;        // result of the last ShowContextMenu
+    int32_t itemMessageDepth = 0;      // host window messages being handled
+    CGrowableList<CUIItem*> itemsToDelete;
+
     CTextTable texts;
     CPainter painter;
     CGrowableList<CFrameWindow*> windows;
+    CGrowableList<CBar*> bars;         // no operation makes a bar yet
+    CGrowableList<CUIItem*> items;     // every live toolkit item
     CCommandTable commands;
     CArgumentList arguments;
 

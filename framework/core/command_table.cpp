@@ -74,3 +74,10 @@ void CCommandTable::RemoveCommand(uint16_t id) {
     int index = FindCommand(id);
     if (index >= 0) records_.Remove(index, 1);
 }
+
+int CCommandTable::SetFlags(uint16_t id, uint32_t flags) {
+    int index = FindCommand(id);
+    if (index < 0) return kErrorUnknownCommand;
+    records_[index].flags = flags;
+    return 0;
+}

@@ -3,12 +3,25 @@
 #include <cstdint>
 #include "growable_list.h"
 
+// Option and state bits of a command's flags, as the toolkit's items read them.
 enum : uint32_t {
-    CMD_ENABLED  = 0x0001,
-    CMD_HOT      = 0x0200,
-    CMD_PRESSED  = 0x0400,
-    CMD_CHECKED  = 0x0800,
-    CMD_OPTIONAL = 0x1000,
+    CMD_ENABLED      = 0x0001,
+    CMD_STRETCH      = 0x0002,
+    CMD_FILL         = 0x0004,
+    CMD_FULLROW      = 0x0008,
+    CMD_CENTER       = 0x0010,
+    CMD_BOLD         = 0x0040,
+    CMD_TEXT         = 0x0080,
+    CMD_IMAGE        = 0x0100,
+    CMD_HOT          = 0x0200,
+    CMD_PRESSED      = 0x0400,
+    CMD_CHECKED      = 0x0800,
+    CMD_OPTIONAL     = 0x1000,
+    CMD_OWNMOUSE     = 0x8000,
+    CMD_KEEPSIZE     = 0x10000,
+    CMD_HIDDEN       = 0x800000,
+    CMD_SPLIT        = 0x1000000,
+    CMD_SPLITPRESSED = 0x2000000,
 };
 
 enum : uint16_t {
@@ -51,6 +64,9 @@ public:
     int EnableCommand(uint16_t id, bool enable);
     int CheckCommand(uint16_t id, bool check);
     void RemoveCommand(uint16_t id);
+    // Stores new flags without refreshing anything: the toolkit's items change their hot
+    // and pressed state this way and repaint only themselves.
+    int SetFlags(uint16_t id, uint32_t flags);
 
     int Count() const { return records_.Count(); }
     const CommandRecord& At(int index) const { return records_[index]; }

@@ -74,6 +74,14 @@ LRESULT CALLBACK PhantomWindowProc(HWND window, UINT message, WPARAM wParam, LPA
             // passed on. Storing the data (which would save edits the user has not confirmed)
             // and help are asked for inside the program only, by window message.
             case kControlActivate:
+                // A window the user cannot click would be in the way of the window that comes
+                // forward: ghost mode goes off everywhere.
+                for (int i = 0; i < app.windows.Count(); ++i) {
+                    CFrameWindow* frame = app.windows[i];
+                    if (frame && frame->ghost) frame->SetTransparency(frame->transparency, false);
+                }
+                app.SendToMainWindow((UINT)wParam, 0, 0);
+                return 0;
             case kControlQuit:
                 app.SendToMainWindow((UINT)wParam, 0, 0);
                 return 0;

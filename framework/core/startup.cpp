@@ -14,6 +14,7 @@
 #include "instance_control.h"
 #include "message_box.h"
 #include "path_util.h"
+#include "../controls/ui_item.h"
 #include "../net/update_check.h"
 
 namespace {
@@ -164,12 +165,7 @@ int InitApplication(HINSTANCE instance, uint16_t productTextId, TextRecord* prog
         return kErrorHandedOver;
     }
 
-    WNDCLASSA itemClass = {};
-    itemClass.lpfnWndProc = DefWindowProcA;
-    itemClass.hInstance = instance;
-    itemClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    itemClass.lpszClassName = "OMXAppUIItem";
-    RegisterClassA(&itemClass);
+    RegisterItemWindowClass(instance);
 
     WNDCLASSA phantomClass = {};
     phantomClass.lpfnWndProc = PhantomWindowProc;

@@ -45,6 +45,11 @@ BOOL SystemChooseColor(CHOOSECOLORA* choose) {
     return call ? call(choose) : FALSE;
 }
 
+BOOL SystemChooseFont(CHOOSEFONTA* choose) {
+    static auto call = Entry<BOOL(WINAPI*)(CHOOSEFONTA*)>("comdlg32.dll", "ChooseFontA");
+    return call ? call(choose) : FALSE;
+}
+
 BOOL SystemGradientFill(HDC hdc, TRIVERTEX* vertices, ULONG count, void* mesh, ULONG meshCount, ULONG mode) {
     static auto call = Entry<BOOL(WINAPI*)(HDC, TRIVERTEX*, ULONG, void*, ULONG, ULONG)>("msimg32.dll", "GradientFill");
     return call ? call(hdc, vertices, count, mesh, meshCount, mode) : FALSE;

@@ -10,4 +10,5 @@ BOOL SystemGetOpenFileName(OPENFILENAMEA* ofn);
 BOOL SystemGetSaveFileName(OPENFILENAMEA* ofn);
 DWORD SystemCommDlgExtendedError();
 BOOL SystemChooseColor(CHOOSECOLORA* choose);
+BOOL SystemChooseFont(CHOOSEFONTA* choose);
 BOOL SystemGradientFill(HDC hdc, TRIVERTEX* vertices, ULONG count, void* mesh, ULONG meshCount, ULONG mode);

@@ -10,6 +10,7 @@
 #include "../core/application.h"
 #include "../core/blob_store.h"
 #include "../core/path_util.h"
+#include "../controls/menu.h"
 
 namespace {
 
@@ -176,6 +177,14 @@ int CFrameWindow::FailCreate() {
 }
 
 void CFrameWindow::Destroy() {
+    CApplication& app = App();
+    if (window) {
+        // Menus opened for this window go with it, before their windows do.
+        if (app.rootMenu && app.rootMenu->hostWindow && GetAncestor(app.rootMenu->hostWindow, GA_ROOT) == window)
+            app.CloseMenus(nullptr);
+        if (app.contextMenu && app.contextMenu->hostWindow && GetParent(app.contextMenu->hostWindow) == window)
+            app.contextMenu->Destroy();
+    }
     RemoveTrayIcon();
     for (int i = 0; i < items.Count(); ++i) delete items[i];
     items.Clear();
@@ -191,7 +200,8 @@ void CFrameWindow::Destroy() {
     window = nullptr;
     busyOverlay = nullptr;
     focus = nullptr;
-    if (App().activeWindow == this) App().activeWindow = nullptr;
+    openMenuItem = nullptr;
+    if (app.activeWindow == this) app.activeWindow = nullptr;
 }
 
 void CFrameWindow::RemoveTrayIcon() {
@@ -482,8 +492,21 @@ LRESULT CFrameWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
         case WM_NCACTIVATE:
             return DefWindowProcA(hwnd, message, App().activeWindow == this, lParam);
         case WM_ACTIVATEAPP:
-            // A framework popup menu would be closed here; the popup menus come with the toolkit.
+            // Menus belong to the program's activation: another program's window closes them.
+            if (App().menuMode) App().CloseMenus(nullptr);
             break;
+        case WM_PAINT: {
+            // Through the window's own procedure, so that a program can paint another background.
+            PAINTSTRUCT paint;
+            if (HDC dc = BeginPaint(hwnd, &paint)) {
+                SendMessageA(hwnd, UIM_PAINTBACKGROUND, reinterpret_cast<WPARAM>(dc), 0);
+                EndPaint(hwnd, &paint);
+            }
+            return 0;
+        }
+        case UIM_PAINTBACKGROUND:
+            PaintBackground(reinterpret_cast<HDC>(wParam), (SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam));
+            return 0;
         case WM_NCPAINT:
             // Systems before 6.0 would get the toolkit's own frame for caption-less windows.
             break;
@@ -523,8 +546,11 @@ LRESULT CFrameWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
             window = nullptr;
             busyOverlay = nullptr;
             break;
-        case UIM_CONTEXTMENU:   // the window menu comes with the menu commands
+        case UIM_CONTEXTMENU:
+            ShowWindowMenu();
+            return 0;
         case UIM_COMMAND:
+            OnMenuCommand(LOWORD(wParam));
             return 0;
         case UIM_SETOPENMENU:
             openMenuItem = reinterpret_cast<void*>(lParam);
@@ -534,7 +560,8 @@ LRESULT CFrameWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
         case kMsgShowNormal:
             Show(SW_SHOWNORMAL, SW_SHOWNORMAL);
             return 0;
-        case UIM_DRAWIMAGE:   // the colour swatches come with the menu commands
+        case UIM_DRAWIMAGE:
+            DrawSwatch(reinterpret_cast<HDC>(wParam), reinterpret_cast<ImageDrawBlock*>(lParam));
             return 0;
         case kMsgModalDepth:
             SetBusy(static_cast<int>(wParam) > 0);

@@ -5,20 +5,17 @@
 #include <windows.h>
 #include <cstdint>
 
+#include "../controls/ui_messages.h"
 #include "../core/growable_list.h"
 #include "window_records.h"
 
-// Private window messages of a framework window (numbers shared with the control message).
+// Private window messages of a framework window (numbers shared with the control message);
+// the toolkit's own (UIM_...) are in ui_messages.h.
 enum : UINT {
     kMsgLayoutChanged = 33769,   // sent to itself after WM_SIZE, same parameters
-    UIM_CONTEXTMENU = 33770,     // open the window menu
-    UIM_COMMAND = 33773,         // carry out window-menu command wParam
-    UIM_SETOPENMENU = 33774,     // lParam = the menu item whose popup is open among the children
-    UIM_GETOPENMENU = 33775,     // returns that menu item
     kMsgTrayIcon = 33777,        // callback message of the notification-area icon
     kMsgShowNormal = 33782,      // show normally and bring to the foreground
     kMsgHelpRequest = 33784,     // wParam = topic text or 0; answered by the program's procedure
-    UIM_DRAWIMAGE = 33788,       // measure or draw an owner-drawn command image
     kMsgStylesChanged = 33790,   // sent to itself; wParam style, lParam extended style
     kMsgModalDepth = 33793,      // to every framework window; wParam = the new modal depth
 };
@@ -75,6 +72,22 @@ public:
     void Move(int x, int y, int width, int height, bool show);
     // percent 0 (opaque) to 90; ghost lets clicks pass through while transparent.
     void SetTransparency(uint32_t percent, bool ghostOn);
+
+    // The window menu (window_menu.cpp): shown at the cursor on UIM_CONTEXTMENU, its commands
+    // carried out on UIM_COMMAND (false for an id that is not one of them).
+    void ShowWindowMenu();
+    bool OnMenuCommand(uint16_t id);
+    // New styles from the flags: the window is hidden and shown again around the change.
+    void Restyle();
+    // Lays the window out again with its current size.
+    void Relayout() { Move(0, 0, -1, 0, false); }
+    // UIM_DRAWIMAGE for the colour swatches: measures (hdc null) or draws one.
+    void DrawSwatch(HDC hdc, ImageDrawBlock* block) const;
+    // Fills the client area into hdc with the window's point (x, y) at the DC's origin: the
+    // background that transparent items show.
+    void PaintBackground(HDC hdc, int x, int y) const;
+    // Scheme mode 0 none, 1 default, 2 custom: the painter's colours and every window follow.
+    static void SetColourScheme(uint8_t mode);
 
     // The window style and extended style that the window flags ask for.
     static void StylesForFlags(uint32_t windowFlags, DWORD* style, DWORD* exStyle);

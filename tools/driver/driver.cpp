@@ -5,12 +5,22 @@
 //   plexaro_driver click TITLE ID            clicks the button ID of that window (posted,
 //                                            so a dialog it opens does not block the driver)
 //   plexaro_driver set-text TITLE ID TEXT    sets the text of control ID
+//   plexaro_driver item-rect ID [MS]         prints "left top right bottom" of the visible
+//                                            toolkit item of command ID (screen coordinates)
+//   plexaro_driver mouse X Y [left|right|move]  moves the pointer there and clicks (SendInput)
+//   plexaro_driver do STEP...                steps in one run, each "move:ID" (onto the centre
+//                                            of item ID), "arrow:ID" (onto its right end),
+//                                            "click:ID", "right:X,Y" or "hold:MS"; a program
+//                                            started meanwhile could take the activation
+//                                            from the one driven, which closes its menus
 // Each command also prints "ok" or "failed": inside Wine's own desktop (explorer /desktop)
 // the exit code does not come back, the output does.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "mouse_input.h"
 
 namespace {
 
@@ -52,9 +62,55 @@ int main(int argc, char** argv) {
         EnumWindows(PrintWindow, 0);
         return 0;
     }
+    if (argc >= 3 && strcmp(argv[1], "item-rect") == 0) {
+        DWORD ms = argc >= 4 ? (DWORD)strtoul(argv[3], nullptr, 10) : 5000;
+        HWND item = WaitForItemWindow(0, atoi(argv[2]), ms);
+        RECT r = {};
+        if (item && GetWindowRect(item, &r)) printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        puts(item ? "ok" : "failed");
+        return item ? 0 : 1;
+    }
+    if (argc >= 4 && strcmp(argv[1], "mouse") == 0) {
+        const int x = atoi(argv[2]), y = atoi(argv[3]);
+        const char* what = argc >= 5 ? argv[4] : "left";
+        bool ok;
+        if (strcmp(what, "move") == 0) ok = MoveMouse(x, y);
+        else ok = ClickAt(x, y, strcmp(what, "right") == 0 ? MouseButton::Right : MouseButton::Left);
+        puts(ok ? "ok" : "failed");
+        return ok ? 0 : 1;
+    }
+    if (argc >= 3 && strcmp(argv[1], "do") == 0) {
+        bool ok = true;
+        for (int i = 2; i < argc && ok; ++i) {
+            const char* step = argv[i];
+            const char* value = strchr(step, ':');
+            if (!value) { ok = false; break; }
+            ++value;
+            if (strncmp(step, "hold:", 5) == 0) {
+                Sleep((DWORD)strtoul(value, nullptr, 10));
+            } else if (strncmp(step, "right:", 6) == 0) {
+                int x = 0, y = 0;
+                ok = sscanf(value, "%d,%d", &x, &y) == 2 && ClickAt(x, y, MouseButton::Right);
+            } else {
+                HWND item = WaitForItemWindow(0, atoi(value), 5000);
+                RECT r = {};
+                ok = item && GetWindowRect(item, &r);
+                if (!ok) break;
+                const int y = (r.top + r.bottom) / 2;
+                if (strncmp(step, "move:", 5) == 0) ok = MoveMouse((r.left + r.right) / 2, y);
+                else if (strncmp(step, "arrow:", 6) == 0) ok = MoveMouse(r.right - 4, y);
+                else if (strncmp(step, "click:", 6) == 0) ok = ClickAt((r.left + r.right) / 2, y);
+                else ok = false;
+            }
+            if (!ok) fprintf(stderr, "step failed: %s\n", step);
+        }
+        puts(ok ? "ok" : "failed");
+        return ok ? 0 : 1;
+    }
     if (argc < 3) {
         fprintf(stderr, "usage: plexaro_driver wait-window|close-window TITLE [MS] | list-windows |\n"
-                        "       click TITLE ID | set-text TITLE ID TEXT\n");
+                        "       click TITLE ID | set-text TITLE ID TEXT | item-rect ID [MS] |\n"
+                        "       mouse X Y [left|right|move] | do STEP...\n");
         return 2;
     }
     if ((strcmp(argv[1], "click") == 0 && argc == 4) || (strcmp(argv[1], "set-text") == 0 && argc == 5)) {
