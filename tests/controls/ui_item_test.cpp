@@ -254,6 +254,16 @@ protected:
         SendMessageA(host, up, 0, -1);
     }
     static void ParkCursor() { SetCursorPos(1000, 760); }
+    // Moves the pointer and waits until the cursor position reports it: under Wine's own
+    // desktop the position is taken over a little later than the call returns.
+    static bool MoveCursor(int x, int y) {
+        SetCursorPos(x, y);
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 2000; Sleep(10)) {
+            POINT at;
+            if (GetCursorPos(&at) && at.x == x && at.y == y) return true;
+        }
+        return false;
+    }
 
     static TempFolder* suiteTemp_;
     static CFrameWindow* frame_;
@@ -692,7 +702,7 @@ TEST_F(ToolkitTest, SplitEntryCommandsFromItsMainPartAndOpensFromItsArrow) {
     Click(split);
     EXPECT_EQ(1, Count(UIM_COMMAND, kSplit));
     EXPECT_FALSE(split->popupOpen);
-    SetCursorPos(r.right - 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(MoveCursor(r.right - 2, (r.top + r.bottom) / 2));
     ASSERT_TRUE(split->IsOverArrow());
     // The press says where it happened: on the arrow part.
     SendMessageA(split->hostWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(r.right - r.left - 2, (r.bottom - r.top) / 2));

@@ -103,6 +103,12 @@ TEST_F(WindowMenuTest, RightClickShowsTheSettingsAtTheCursorWithTheWindowsStates
     frame_->SetTransparency(30, true);
     app.settings.colorSchemeMode = 0;
     ASSERT_TRUE(SetCursorPos(300, 200));
+    // Under Wine's own desktop the cursor position is taken over a little after the call.
+    POINT at = {};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 2000 && !(at.x == 300 && at.y == 200); Sleep(10))
+        GetCursorPos(&at);
+    ASSERT_EQ(300, at.x);
+    ASSERT_EQ(200, at.y);
     SendMessageA(frame_->window, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
     CMenu* menu = app.contextMenu;
     ASSERT_TRUE(menu && menu->popupOpen) << "a right click opens the window menu";
