@@ -6,6 +6,7 @@
 #include "crc32.h"
 #include "elevation.h"
 #include "../window/frame_window.h"
+#include "../controls/bar.h"
 #include "../controls/menu.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool CApplication::ReadInstallationRecord() {
 }
 
 void CApplication::SaveWindowStates() {
+    for (int i = 0; i < bars.Count(); ++i)
+        if (bars[i]) bars[i]->SaveBar();
     for (int i = 0; i < windows.Count(); ++i) windows[i]->SavePosition();
     WriteRecord("(OMX)App", -1, &settings, kAppSettingsSize);
 }
@@ -82,6 +85,14 @@ void CApplication::Shutdown() {
     DeletePendingItems();
     delete contextMenu;
     if (tooltipWindow) { DestroyWindow(tooltipWindow); tooltipWindow = nullptr; }
+    // Bars go before their windows. Their places are stored as they go: the state saving
+    // below comes after them, and a bar should come back where the user left it.
+    while (bars.Count() > 0) {
+        CBar* bar = bars[bars.Count() - 1];
+        if (bar && !noSave && perUserDataFolder[0]) bar->SaveBar();
+        if (bar) DeleteBar(bar);
+        else bars.Remove(bars.Count() - 1);
+    }
     if (phantomWindow) { DestroyWindow(phantomWindow); phantomWindow = nullptr; }
     DestroyAllFrameWindows();
     // Nothing was settled when the start-up never got to the data folders: writing then

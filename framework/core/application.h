@@ -49,7 +49,7 @@ public:
     // least 1326 bytes were there (a longer value is cut to 1326).
     bool ReadInstallationRecord();
 
-    // Writes "(OMX)App" (the framework windows and bars come with the window layer).
+    // Stores every bar's and framework window's place, then writes "(OMX)App".
     void SaveWindowStates();
 
     // Modal depth: after each change the new depth is sent (33793) to every framework window.
@@ -155,7 +155,7 @@ public:
     CTextTable texts;
     CPainter painter;
     CGrowableList<CFrameWindow*> windows;
-    CGrowableList<CBar*> bars;         // no operation makes a bar yet
+    CGrowableList<CBar*> bars;         // CreateBar adds, DeleteBar removes
     CGrowableList<CUIItem*> items;     // every live toolkit item
     CCommandTable commands;
     CArgumentList arguments;
