@@ -43,9 +43,12 @@ void CSlider::Paint(HDC hdc, const RECT& rect) {
     int32_t kind, textColour, alignment, bold;
     GetDrawState(record.flags, &kind, &textColour, &alignment, &bold);
     painter.DrawBackground(dc, rect, kBackgroundParent, 0, 0, -1, -1, -1);
+    const bool enabled = (record.flags & CMD_ENABLED) != 0;
+    // The caption stays on the parent's background: the hot text colour is made for the hot
+    // background and would all but vanish here.
+    textColour = enabled ? kCodeText : kCodeDisabledText;
     DrawContent(dc, record, rect, 0, alignment, textColour, bold);
 
-    const bool enabled = (record.flags & CMD_ENABLED) != 0;
     const int32_t h = auxHeight;
     const RECT track = {auxRect.left + h / 2, auxRect.top + h / 2 - 2, auxRect.right - h / 2, auxRect.top + h / 2 + 3};
     painter.DrawBackground(dc, track, kBackgroundSunken, 0, 0, enabled ? kColourSliderTrack : kColourDisabledDark, -1,

@@ -2,7 +2,8 @@
 // type among them) and a floating bar, a swatch of a known colour to pick from, and answers to
 // the questions of the tests that drive it (barhost_protocol.h). Its bars come back where they
 // were left, so a test can restart it and look. Built with the tests, never shipped.
-//   plexaro_barhost.exe [-SIZE WIDTH HEIGHT]
+//   plexaro_barhost.exe [-SIZE WIDTH HEIGHT] [-RESET]
+// -RESET ignores the places stored by earlier runs (the window's and the bars').
 #include <windows.h>
 #include <commctrl.h>
 
@@ -427,6 +428,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     if (started != 0) return started;
     CApplication& app = App();
     if (!RegisterHostCommands(app)) return 2;
+    if (app.FindArgument("-RESET") >= 0) app.stampChanged = 1;
     const int at = app.CreateFrameWindow(kBarHostWindowId, HostProc, kBarHostCaption, 1,
                                          kWindowResizable | kWindowOnTaskbar, 40, 40, 760, 520);
     if (at < 0) return 3;
