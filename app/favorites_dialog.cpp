@@ -3,7 +3,9 @@
 // a separator) until OK hands it to the table.
 #include "favorites_dialog.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "../framework/core/application.h"
 #include "../framework/core/dialog_helpers.h"
@@ -175,23 +177,31 @@ void OnInit(HWND dialog) {
     FitListWidth(GetDlgItem(dialog, kFavoritesList), 2);
 }
 
+// Stored favourites the dialog does not show are removed when the changed list is saved:
+// the user decides whether that may happen. False keeps the dialog open.
+bool MayReplaceUnlisted(HWND dialog) {
+    const int unlisted = FirstUnlistedFavorite();
+    if (unlisted < 0) return true;
+    char file[32];
+    snprintf(file, sizeof(file), "FAV%d.dcf", unlisted);
+    CApplication& app = App();
+    return ShowMessage(dialog, app.productName, app.Text(kTextFavoritesUnlisted, 0), 0x528, 0, file) == IDOK;
+}
+
 // Replaces the shown part of the table with the list's items; the items give up their data.
 void OnOk(HWND dialog) {
-    const int slots = FavoriteSlots();
-    for (int i = 0; i < slots; ++i) {
-        LPITEMIDLIST& entry = g_favorites[i];
-        if (entry && entry != FAVORITE_SEPARATOR) FreeShellMemory(entry);
-        entry = nullptr;
-    }
-    const int count = ItemCount(dialog);
-    for (int i = 0; i < count && i < slots; ++i) {
+    const int count = ItemCount(dialog) < FavoriteSlots() ? ItemCount(dialog) : FavoriteSlots();
+    std::vector<LPITEMIDLIST> items(static_cast<size_t>(count), nullptr);
+    for (int i = 0; i < count; ++i) {
         const LRESULT data = ListMessage(dialog, LB_GETITEMDATA, i);
         if (data == kSeparatorData)
-            g_favorites[i] = FAVORITE_SEPARATOR;
+            items[i] = FAVORITE_SEPARATOR;
         else if (IsList(data))
-            g_favorites[i] = reinterpret_cast<LPITEMIDLIST>(data);
-        ListMessage(dialog, LB_SETITEMDATA, i, 0);
+            items[i] = reinterpret_cast<LPITEMIDLIST>(data);
     }
+    if (FavoritesDiffer(items.data(), count) && !MayReplaceUnlisted(dialog)) return;
+    ReplaceShownFavorites(items.data(), count);
+    for (int i = 0; i < count; ++i) ListMessage(dialog, LB_SETITEMDATA, i, 0);
     EndDialog(dialog, 1);
 }
 

@@ -25,7 +25,9 @@ enum : int {
     kNameBox = 1032,
 };
 
-constexpr int kTextSize = 260;                  // names and the extension line: 259 characters
+constexpr int kTextSize = 260;                  // names: 259 characters
+// The extension line: a full 260-byte list of one-letter entries takes 386 characters.
+constexpr int kExtensionsText = 1040;
 constexpr size_t kObjectsSize = sizeof(OptionsRecord::ExcludeObjects);
 constexpr size_t kListEnd = 2;                  // zero bytes written after the last name
 
@@ -66,6 +68,11 @@ size_t ListBytes(HWND list) {
 void RefuseFullList(HWND dialog) {
     CApplication& app = App();
     ShowMessage(dialog, app.productName, app.Text(kTextFilterFull, 0), 0x111, 0);
+}
+
+void RefuseLongExtensions(HWND dialog) {
+    CApplication& app = App();
+    ShowMessage(dialog, app.productName, app.Text(kTextFilterFull, 1), 0x111, 0);
 }
 
 // Adds the names of a stored list. The field's last two bytes count as the list's end, so
@@ -122,9 +129,10 @@ void OnInit(HWND dialog) {
     PrepareDialog(dialog);
     memcpy(&s_atOpening, &g_options, sizeof(s_atOpening));
 
-    char extensions[kTextSize];
+    // The whole stored list is shown: OK without changes must store the same entries.
+    char extensions[kExtensionsText];
     FormatStringList(g_options.ExcludeExtensions, sizeof(g_options.ExcludeExtensions), extensions, sizeof(extensions));
-    SendDlgItemMessageA(dialog, kExtensionsBox, EM_LIMITTEXT, kTextSize - 1, 0);
+    SendDlgItemMessageA(dialog, kExtensionsBox, EM_LIMITTEXT, kExtensionsText - 1, 0);
     SetDlgItemTextA(dialog, kExtensionsBox, extensions);
 
     HWND list = ObjectList(dialog);
@@ -194,9 +202,18 @@ void OnOk(HWND dialog) {
         RefuseFullList(dialog);
         return;
     }
-    char extensions[kTextSize];
+    // A list that does not fit the field is refused, never cut.
+    char extensions[kExtensionsText];
     GetDlgItemTextA(dialog, kExtensionsBox, extensions, sizeof(extensions));
-    ParseExtensionList(extensions, g_options.ExcludeExtensions);
+    char excluded[sizeof(g_options.ExcludeExtensions)];
+    memcpy(excluded, g_options.ExcludeExtensions, sizeof(excluded));
+    bool whole = false;
+    ParseExtensionList(extensions, excluded, &whole);
+    if (!whole) {
+        RefuseLongExtensions(dialog);
+        return;
+    }
+    memcpy(g_options.ExcludeExtensions, excluded, sizeof(excluded));
     // Only the list itself is written: the rest of the field belongs to the extension.
     memcpy(g_options.ExcludeObjects, objects, used);
     EndDialog(dialog, 1);

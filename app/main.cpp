@@ -34,9 +34,22 @@ bool FillOptionDefaults() {
     return initOptions != nullptr;
 }
 
-void ShowDataPathMessage() {
-    CApplication& app = App();
-    ShowMessage(nullptr, app.productName, app.Text(kTextDataPath, 0), 0x111, 0, app.perUserDataFolder);
+bool HasValue(int argument, const char* value) {
+    const CArgumentList& arguments = App().arguments;
+    for (int i = 0; i < arguments.ValueCount(argument); ++i)
+        if (_stricmp(arguments.Value(argument, i), value) == 0) return true;
+    return false;
+}
+
+// The save of an elevated copy, started by OK or Apply of a copy without the rights: it
+// applies the record that copy stored. A record it could not read whole is not that
+// record, so nothing is put over it; the user is told either way.
+bool SaveForTheFirstCopy(int argument, int mode) {
+    if (HasValue(argument, kReplaceCommandValue)) ReplaceLongUnknownTypeCommand();
+    const SaveResult result = OptionsReadIncomplete() ? SaveResult::NotWritten : SaveOptions(mode);
+    if (result == SaveResult::Saved) return true;
+    ShowSaveFailure(nullptr, result);
+    return false;
 }
 
 }  // namespace
@@ -60,13 +73,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
         LoadOptions();
         g_options.LastStart = (uint32_t)_time64(nullptr);
         SaveOptions(kSaveQuiet);
-        if (App().FindArgument("-RESTARTASADMIN") >= 0 && !SaveOptions(kSaveApply)) ShowDataPathMessage();
-        if (App().FindArgument("-SAVEASADMIN") >= 0) {
-            // No dialog to go back to: say what failed and end with a failure code.
-            if (!SaveOptions(kSaveOk)) {
-                ShowDataPathMessage();
-                exitCode = 1;
-            }
+        const int restartAsAdmin = App().FindArgument("-RESTARTASADMIN");
+        const int saveAsAdmin = App().FindArgument("-SAVEASADMIN");
+        if (restartAsAdmin >= 0) SaveForTheFirstCopy(restartAsAdmin, kSaveApply);
+        if (saveAsAdmin >= 0) {
+            // No dialog to go back to: end with a failure code.
+            if (!SaveForTheFirstCopy(saveAsAdmin, kSaveOk)) exitCode = 1;
         } else {
             // The hidden main window receives the control messages; the options dialog's
             // modal loop serves it and is the program's main loop.

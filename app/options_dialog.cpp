@@ -181,8 +181,8 @@ void ShowInvalidPath(HWND dialog) {
     ShowMessage(dialog, App().productName, App().Text(kTextInvalidPath, 0), 0x111, 0);
 }
 
-// Takes the typed fields over and saves; false when the Options record could not be
-// written (the user has been told, and the dialog stays open).
+// Takes the typed fields over and saves; false when not everything could be stored (the
+// user has been told, and the dialog stays open).
 bool TakeOverAndSave(HWND dialog, int mode) {
     LRESULT unit = SendDlgItemMessageA(dialog, 1081, CB_GETCURSEL, 0, 0);
     if (unit >= 0) g_options.SizeUnits = (int32_t)unit;
@@ -198,30 +198,24 @@ bool TakeOverAndSave(HWND dialog, int mode) {
 
     ReadNumber(dialog, 1037, &g_options.RecentCount);
     ClampInt(&g_options.RecentCount, 1, 64);
+    // The favourites are saved with the record.
     ReadNumber(dialog, 1053, &g_options.FavoriteCount);
     ClampInt(&g_options.FavoriteCount, 1, 64);
-    SaveFavorites();
     ReadNumber(dialog, 1059, &g_options.SubOpenAreaWidth);
     ClampInt(&g_options.SubOpenAreaWidth, 16, 1024);
     ReadNumber(dialog, 1045, &g_options.ItemHeightAdd);
 
-    if (!SaveOptions(mode)) {
-        CApplication& app = App();
-        ShowMessage(dialog, app.productName, app.Text(kTextDataPath, 0), 0x111, 0, app.perUserDataFolder);
-        return false;
-    }
-    return true;
+    const SaveResult result = SaveOptions(mode);
+    if (result == SaveResult::Saved) return true;
+    ShowSaveFailure(dialog, result);
+    return false;
 }
 
 // The framework's open-file dialog for a program; on a choice the quoted command goes
 // into the field and its box.
 void BrowseProgram(HWND dialog, char* field, size_t size, int boxId, bool withPlaceholder) {
-    CApplication& app = App();
-    char filter[160];
-    int n = snprintf(filter, sizeof(filter), "%s", app.Text(kTextExeFilter, 0));
-    if (n < 0 || n > 100) n = 0;
-    // Pairs of description and pattern, each ended by a zero, the list by another.
-    memcpy(filter + n + 1, "*.EXE\0All Files (*.*)\0*.*\0", 27);
+    char filter[520];
+    if (!ExeFilter(filter, sizeof(filter))) return;
     char initial[kMaxFieldText];
     size_t len = FieldLength(field, size);
     memcpy(initial, field, len);
@@ -302,6 +296,28 @@ void OnCommand(HWND dialog, int id) {
 
 }  // namespace
 
+bool ExeFilter(char* out, size_t size) {
+    constexpr int kParts = 4;   // two rows of description and pattern
+    size_t at = 0;
+    for (int sub = 0; sub < kParts; ++sub) {
+        const char* text = App().Text(kTextExeFilter, sub);
+        const size_t n = strlen(text) + 1;
+        if (at + n + 1 > size) return false;
+        memcpy(out + at, text, n);
+        at += n;
+    }
+    out[at] = 0;
+    return true;
+}
+
+void ShowSaveFailure(HWND owner, SaveResult result) {
+    CApplication& app = App();
+    if (result == SaveResult::RestartRefused)
+        ShowMessage(owner, app.productName, app.Text(kTextRestartRefused, 0), 0x111, 0);
+    else if (result == SaveResult::NotWritten)
+        ShowMessage(owner, app.productName, app.Text(kTextDataPath, 0), 0x111, 0, app.perUserDataFolder);
+}
+
 void FormatDelayLabel(int32_t delay, char* out, size_t size) {
     int tenths = (int)((delay + 50) / 100.0);
     float seconds = (float)(tenths / 10.0);
@@ -345,7 +361,7 @@ LRESULT CALLBACK OptionsCallback(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_QUIT:
             PostQuitMessage(0);
             break;
-        case 33772:   // store your data
+        case 33772:   // store your data (sent inside the program only)
             SaveOptions(kSaveQuiet);
             break;
         case 33784:   // help: the start page

@@ -27,14 +27,18 @@ constexpr size_t kCommandField = sizeof(g_options.UnknownTypeCommand);
 constexpr DWORD kCommandBuffer = 1024;
 constexpr DWORD kDelayBuffer = 260;
 
-// The stored record could not be read (not merely missing): the in-memory record holds
-// defaults, so the quiet save must not put them over the stored one.
-bool s_optionsReadFailed = false;
+// The stored record exists but could not be read whole (held open, or short): the
+// in-memory record holds defaults or zeros where stored values were, so the quiet save
+// must not put it over the stored one.
+bool s_optionsIncomplete = false;
 // "MenuShowDelay" was read at load; the quiet save writes it back only then, so a start
 // never changes the system-wide delay that nobody touched.
 bool s_menuDelayKnown = false;
 // The command as loaded or last saved: tells whether the user has edited it in this run.
 char s_commandAsLoaded[kCommandField] = {};
+// The elevated copy was asked to write the stored command although the registry's is too
+// long to compare with it: the user replaced that command in the run that asked.
+bool s_replaceLongCommand = false;
 
 class RegKey {
 public:
@@ -98,7 +102,7 @@ void CommandFromRecord(char (&out)[kCommandField]) {
 
 bool WriteOptionsRecord() {
     if (WriteRecord(kOptionsRecord, -1, &g_options, kOptionsSize, kFolderPerUser) != kOptionsSize) return false;
-    s_optionsReadFailed = false;   // the file now holds what is in memory
+    s_optionsIncomplete = false;   // the file now holds what is in memory
     return true;
 }
 
@@ -178,14 +182,16 @@ bool ReadBackUnknownCommand() {
 
 }  // namespace
 
+RestartRequester g_requestRestart = RequestRestart;
+
 void LoadOptions() {
     // Read over a copy: a file that exists but cannot be read must not replace the
     // defaults with zeros.
     OptionsRecord stored = g_options;
     ReadStatus status = ReadStatus::Ok;
-    ReadRecord(kOptionsRecord, -1, &stored, kOptionsSize, kFolderPerUser, &status);
-    s_optionsReadFailed = status == ReadStatus::Failed;
-    if (!s_optionsReadFailed) g_options = stored;
+    const int read = ReadRecord(kOptionsRecord, -1, &stored, kOptionsSize, kFolderPerUser, &status);
+    s_optionsIncomplete = status == ReadStatus::Failed || (status == ReadStatus::Ok && read < kOptionsSize);
+    if (status != ReadStatus::Failed) g_options = stored;
     // The count bounds loops over the 64-entry table; a short file reads it as 0.
     ClampInt(&g_options.FavoriteCount, 1, kMaxFavorites);
 
@@ -195,43 +201,55 @@ void LoadOptions() {
     ReadMenuDelay();
 
     CommandFromRecord(s_commandAsLoaded);
+    s_replaceLongCommand = false;
 }
 
-bool SaveOptions(int mode) {
+bool OptionsReadIncomplete() { return s_optionsIncomplete; }
+
+void ReplaceLongUnknownTypeCommand() { s_replaceLongCommand = true; }
+
+SaveResult SaveOptions(int mode) {
     const bool quiet = mode == kSaveQuiet;
-    // A quiet save after a failed read would put defaults over the user's stored record.
-    const bool mayWriteRecord = !quiet || !s_optionsReadFailed;
+    // Without the whole stored record the fields hold defaults or zeros: a save nobody
+    // asked for must put none of it over the record, the favourites or the machine-wide
+    // command.
+    if (quiet && s_optionsIncomplete) return SaveResult::Saved;
 
-    bool recordWritten = true;
-    if (mayWriteRecord) recordWritten = WriteOptionsRecord();
-
-    if (!quiet || FavoritesLoadComplete()) SaveFavorites();
+    // Nothing else changes when the record cannot be stored: the elevated copy and the
+    // shell extension would read the old record beside new system settings.
+    if (!WriteOptionsRecord()) return SaveResult::NotWritten;
+    if (!SaveFavorites()) return SaveResult::NotWritten;
 
     if (!quiet || s_menuDelayKnown) WriteMenuDelay(quiet);
-
-    // Without the stored record the command field is only the default: it must not touch
-    // the machine-wide command.
-    if (!mayWriteRecord) return true;
 
     char command[kCommandField];
     CommandFromRecord(command);
     char current[kCommandBuffer];
-    RegText inRegistry = ReadUnknownCommand(current);
-    if (_stricmp(current, command) == 0) return recordWritten;
-    // A registry command longer than the field can never equal it; unless the user typed a
-    // new one, leave it alone instead of asking for elevation at every save.
-    if (inRegistry == RegText::TooLong && strcmp(command, s_commandAsLoaded) == 0) return recordWritten;
+    const RegText inRegistry = ReadUnknownCommand(current);
+    const bool edited = s_replaceLongCommand || strcmp(command, s_commandAsLoaded) != 0;
+    if (inRegistry == RegText::TooLong) {
+        // A registry command longer than the field can never equal it; unless the user typed
+        // a new one (or cleared the box), leave it alone instead of asking for elevation at
+        // every save.
+        if (!edited) return SaveResult::Saved;
+    } else if (_stricmp(current, command) == 0) {
+        return SaveResult::Saved;
+    }
 
     if (!quiet && IsElevated() == 0) {
-        // The elevated copy loads the record just written; without it the change would be
-        // lost, so the caller reports the failure and the dialog stays open instead.
-        if (recordWritten) RequestRestart(2, mode == kSaveApply ? "-RESTARTASADMIN" : "-SAVEASADMIN", 1);
-        return recordWritten;
+        // The elevated copy loads the record just written and repeats the save. It cannot
+        // tell a too-long registry command the user replaced from one nobody touched, so the
+        // request says so.
+        char arguments[64];
+        snprintf(arguments, sizeof(arguments), "%s%s%s", mode == kSaveApply ? "-RESTARTASADMIN" : "-SAVEASADMIN",
+                 inRegistry == RegText::TooLong ? " " : "", inRegistry == RegText::TooLong ? kReplaceCommandValue : "");
+        return g_requestRestart(2, arguments, 1) ? SaveResult::Saved : SaveResult::RestartRefused;
     }
 
     WriteUnknownCommand(command);
     // The second write carries everything the first did, so either one landing is enough.
-    if (ReadBackUnknownCommand()) recordWritten = WriteOptionsRecord() || recordWritten;
+    if (ReadBackUnknownCommand()) WriteOptionsRecord();
     CommandFromRecord(s_commandAsLoaded);
-    return recordWritten;
+    s_replaceLongCommand = false;
+    return SaveResult::Saved;
 }

@@ -6,8 +6,10 @@ extern TextRecord g_programTexts[];
 
 enum : uint16_t {
     kTextProductName = 0,
-    kTextExeFilter = 10,
+    kTextExeFilter = 10,         // the open-file filter for programs: description, pattern, ...
     kTextRestartComputer = 11,
     kTextInvalidPath = 20,
-    kTextFilterFull = 21,
+    kTextFilterFull = 21,        // 0 the excluded objects, 1 the excluded extensions
+    kTextFavoritesUnlisted = 22,
+    kTextRestartRefused = 23,
 };

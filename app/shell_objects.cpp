@@ -8,9 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "../framework/core/application.h"
 #include "../framework/core/dialog_helpers.h"
+#include "../framework/core/message_box.h"
 #include "../framework/core/scoped_handles.h"
 #include "options_store.h"
+#include "program_texts.h"
 
 namespace {
 
@@ -86,6 +89,7 @@ struct ShellItemRecord {
     LPITEMIDLIST list;   // absolute, owned
     char name[kTextSize];
     char parsingName[kTextSize];
+    bool parsingNameKnown;   // false: parsingName holds the fallback text, not a name
     ULONG attributes;
     int icon;
     int openIcon;
@@ -128,8 +132,8 @@ ShellItemRecord* MakeRecord(PickerContext* context, IShellFolder* folder, LPCITE
     ShellItemRecord* record = static_cast<ShellItemRecord*>(block);
 
     GetItemName(folder, child, record->name, kTextSize, SHGDN_INFOLDER);
-    if (!QueryName(folder, child, SHGDN_FORPARSING, record->parsingName, kTextSize))
-        CopyCut(record->parsingName, kTextSize, kNameUnavailable, kTextSize);
+    record->parsingNameKnown = QueryName(folder, child, SHGDN_FORPARSING, record->parsingName, kTextSize);
+    if (!record->parsingNameKnown) CopyCut(record->parsingName, kTextSize, kNameUnavailable, kTextSize);
     record->name[kTextSize - 1] = 0;
     record->parsingName[kTextSize - 1] = 0;
 
@@ -159,7 +163,8 @@ ShellItemRecord* MakeRecord(PickerContext* context, IShellFolder* folder, LPCITE
     return record;
 }
 
-void InsertRecord(PickerContext* context, ShellItemRecord* record, HTREEITEM parent) {
+// False when the tree refused the item: the record is freed then and must not be used.
+bool InsertRecord(PickerContext* context, ShellItemRecord* record, HTREEITEM parent) {
     TVINSERTSTRUCTA insert = {};
     insert.hParent = parent ? parent : TVI_ROOT;
     insert.hInsertAfter = TVI_LAST;
@@ -179,7 +184,9 @@ void InsertRecord(PickerContext* context, ShellItemRecord* record, HTREEITEM par
     item.lParam = reinterpret_cast<LPARAM>(record);
     record->item = reinterpret_cast<HTREEITEM>(
         SendMessageA(context->tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
-    if (!record->item) FreeRecord(context, record);
+    if (record->item) return true;
+    FreeRecord(context, record);
+    return false;
 }
 
 int CALLBACK CompareRecords(LPARAM first, LPARAM second, LPARAM parameter) {
@@ -247,10 +254,9 @@ void OnInit(HWND dialog, PickerContext* context) {
     if (FAILED(SHGetSpecialFolderLocation(dialog, CSIDL_DESKTOP, &desktop)) || !desktop) return;
     ShellItemRecord* root = MakeRecord(context, context->desktop, nullptr, desktop);
     context->allocator->Free(desktop);
-    if (!root) return;
-    InsertRecord(context, root, nullptr);
+    if (!root || !InsertRecord(context, root, nullptr)) return;
     // The first expansion notifies, which fills the first level.
-    if (root->item) SendMessageA(context->tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root->item));
+    SendMessageA(context->tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root->item));
 }
 
 // The item parameter and state sit at the same place in the ANSI and wide notifications.
@@ -301,6 +307,11 @@ void OnOk(PickerContext* context) {
     HTREEITEM selected =
         reinterpret_cast<HTREEITEM>(SendMessageA(context->tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     const ShellItemRecord* record = RecordOf(context->tree, selected);
+    // The caller takes the parsing name for a path: the fallback text is none.
+    if (record && context->mode == kPickerParsingName && !record->parsingNameKnown) {
+        ShowMessage(context->dialog, App().productName, App().Text(kTextInvalidPath, 0), 0x111, 0);
+        return;
+    }
     if (record) {
         const char* name = context->mode == kPickerParsingName ? record->parsingName : record->name;
         CopyCut(context->text, context->textSize, name, kTextSize);
@@ -432,10 +443,16 @@ int SelectShellObject(HINSTANCE, HWND owner, int pickerMode, char* text, LPITEMI
     ComOwner<IMalloc> allocator;
     if (FAILED(SHGetDesktopFolder(desktop.Out())) || !desktop.get()) return 2;
     if (FAILED(SHGetMalloc(allocator.Out())) || !allocator.get()) return 2;
+    return SelectShellObjectIn(desktop.get(), allocator.get(), owner, pickerMode, text, list);
+}
 
+int SelectShellObjectIn(IShellFolder* desktop, IMalloc* allocator, HWND owner, int pickerMode, char* text,
+                        LPITEMIDLIST* list) {
+    if (list) *list = nullptr;
+    if (!text || !desktop || !allocator) return 2;
     PickerContext context;
-    context.desktop = desktop.get();
-    context.allocator = allocator.get();
+    context.desktop = desktop;
+    context.allocator = allocator;
     context.text = text;
     context.textSize = kTextSize;
     context.list = list;

@@ -34,4 +34,9 @@ int GetItemName(IShellFolder* folder, LPCITEMIDLIST list, char* text, int size, 
 
 // Runs the picker; 1 OK, 2 Cancel. On OK text (260 bytes) gets the chosen name and *list
 // (when given) a copy of the object's absolute list, which the caller owns.
+// In parsing mode an object the shell gives no parsing name for cannot be chosen ("Invalid
+// path!"): the fallback text is no path.
 int SelectShellObject(HINSTANCE instance, HWND owner, int pickerMode, char* text, LPITEMIDLIST* list);
+// The same over the given desktop folder and allocator (SelectShellObject takes the shell's).
+int SelectShellObjectIn(IShellFolder* desktop, IMalloc* allocator, HWND owner, int pickerMode, char* text,
+                        LPITEMIDLIST* list);

@@ -1,44 +1,58 @@
 #include "string_list.h"
 
+#include <cstring>
+
 namespace {
 
-constexpr int kExtensionFieldSize = 260;
+constexpr size_t kExtensionFieldSize = 260;
 
 bool IsSeparator(char c) { return c == ' ' || c == ','; }
 
 }  // namespace
 
-int ParseExtensionList(const char* text, char* field) {
-    char* out = field;
+int ParseExtensionList(const char* text, char* field, bool* whole) {
+    // Entries are stored whole or not at all: a cut entry would name another extension.
+    // An entry fits when it, its zero and the list's closing zero stay inside the field.
+    size_t at = 0;
     int result = 0;
-    if (*text) {
-        // Room counts down from the field size; three bytes stay free for the last entry's
-        // zero and the list's closing zero.
-        int room = kExtensionFieldSize;
-        bool entryOpen = false;
-        const char* p = text;
-        while (*p && room > 3) {
-            if (p[0] == '*' && p[1] == '.') {
-                p += 2;
-            } else if (IsSeparator(*p)) {
-                // Only an entry that holds characters is closed: an empty entry would end
-                // the list early and hide every entry typed after it.
-                if (entryOpen) {
-                    *out++ = 0;
-                    --room;
-                    entryOpen = false;
-                }
-                while (IsSeparator(*p)) ++p;
-            } else {
-                if (*p == '*') result = 1;
-                *out++ = *p++;
-                --room;
-                entryOpen = true;
-            }
+    bool complete = true;
+    char entry[kExtensionFieldSize];
+    size_t length = 0;       // characters of the entry being read (may exceed the buffer)
+    bool star = false;
+    auto close = [&] {
+        if (length == 0) return;
+        if (complete && at + length + 2 <= kExtensionFieldSize) {
+            memcpy(field + at, entry, length);
+            field[at + length] = 0;
+            at += length + 1;
+            if (star) result = 1;
+        } else {
+            // Entries after one that does not fit are left out too, so the stored list is
+            // always the front of what was typed.
+            complete = false;
+        }
+        length = 0;
+        star = false;
+    };
+    for (const char* p = text; *p;) {
+        if (p[0] == '*' && p[1] == '.') {
+            p += 2;
+        } else if (IsSeparator(*p)) {
+            // Only an entry that holds characters is closed: an empty entry would end the
+            // list early and hide every entry typed after it.
+            close();
+            while (IsSeparator(*p)) ++p;
+        } else {
+            if (*p == '*') star = true;
+            if (length < sizeof(entry)) entry[length] = *p;
+            ++length;
+            ++p;
         }
     }
-    out[0] = 0;
-    out[1] = 0;
+    close();
+    field[at] = 0;
+    if (at == 0) field[1] = 0;   // an empty list is two zero bytes
+    if (whole) *whole = complete;
     return result;
 }
 

@@ -6,8 +6,10 @@
 
 // Writes the string list for a typed extension list into a 260-byte field.
 // "*.exe, *.lnk" stores exe and lnk; "*" or "*.*" stores a lone star. Returns 1 when a
-// star was stored, else 0.
-int ParseExtensionList(const char* text, char* field);
+// star was stored, else 0. Entries are stored whole: from the first entry that does not
+// fit on, nothing more is stored, and *whole (when given) becomes false. Bytes of the field
+// after the list are left as they were.
+int ParseExtensionList(const char* text, char* field, bool* whole = nullptr);
 
 // Joins a list's entries with ", " into out, using at most room bytes (always terminated,
 // cut at the room). fieldSize bounds the walk of the list: a field without its final

@@ -173,6 +173,8 @@ void CUIItem::Destroy() {
         App().ForgetItemWindow(window);
         DestroyWindow(window);
     }
+    // Out of its popup now: the menu that held it may be deleted before this item is.
+    parentMenu = nullptr;
 }
 
 void CUIItem::OnDestroy() {}

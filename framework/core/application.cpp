@@ -52,11 +52,22 @@ bool CApplication::ReadInstallationRecord() {
     return ok;
 }
 
+void CApplication::ReadSettings(int32_t settingsStamp) {
+    ReadStatus status = ReadStatus::Ok;
+    AppSettingsRecord stored = settings;
+    ReadRecord("(OMX)App", -1, &stored, kAppSettingsSize, kFolderPerUser, &status);
+    settingsRead = status != ReadStatus::Failed;
+    if (settingsRead) settings = stored;
+    if (settings.settingsStamp != settingsStamp) stampChanged = 1;
+    settings.settingsStamp = settingsStamp;
+    if ((uint32_t)settings.languageIndex >= kTextLanguages) settings.languageIndex = 0;
+}
+
 void CApplication::SaveWindowStates() {
     for (int i = 0; i < bars.Count(); ++i)
         if (bars[i]) bars[i]->SaveBar();
     for (int i = 0; i < windows.Count(); ++i) windows[i]->SavePosition();
-    WriteRecord("(OMX)App", -1, &settings, kAppSettingsSize);
+    if (settingsRead) WriteRecord("(OMX)App", -1, &settings, kAppSettingsSize);
 }
 
 void CApplication::ReleaseInstanceCheck() {
@@ -95,8 +106,8 @@ void CApplication::Shutdown() {
     }
     if (phantomWindow) { DestroyWindow(phantomWindow); phantomWindow = nullptr; }
     DestroyAllFrameWindows();
-    // Nothing was settled when the start-up never got to the data folders: writing then
-    // would put "(OMX)App" into whatever the current folder is.
+    // A start that ended before it read "(OMX)App" (no data folder, or one that failed its
+    // test) writes nothing: the defaults in memory would replace the user's record.
     if (!noSave && perUserDataFolder[0]) SaveWindowStates();
     if (broadcastRestart)
         PostMessageA(HWND_BROADCAST, controlMessage, 33796, (LPARAM)productCheckValue);

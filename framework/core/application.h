@@ -49,6 +49,11 @@ public:
     // least 1326 bytes were there (a longer value is cut to 1326).
     bool ReadInstallationRecord();
 
+    // Reads "(OMX)App" over the defaults: a missing or short file leaves zeros where it has
+    // no bytes; a file that exists but cannot be read keeps the defaults and is never
+    // written back (SaveWindowStates writes only a record that was read), so the user's
+    // colours and font survive. Then the stamp and the language index are settled.
+    void ReadSettings(int32_t settingsStamp);
     // Stores every bar's and framework window's place, then writes "(OMX)App".
     void SaveWindowStates();
 
@@ -123,10 +128,14 @@ public:
     uint8_t autostart = 0;
     uint8_t startMinimized = 0;
     int32_t restartMode = 0;
-    char restartArguments[260] = {};
+    // As large as the command line, so a restart with this start's own command line always fits.
+    char restartArguments[sizeof(commandLine)] = {};
     uint8_t broadcastRestart = 0;
     uint32_t doubleClickTime = 0;
     uint8_t stampChanged = 0;
+    // "(OMX)App" was read at start-up (or found missing). Until then, and when it exists but
+    // could not be read, the record in memory holds defaults that must not replace it.
+    uint8_t settingsRead = 0;
     // The data-path message was shown: the start-up ended for a real failure, not by the user.
     uint8_t dataFolderUnusable = 0;
     // Held from the search for a running instance until this instance's main window exists,

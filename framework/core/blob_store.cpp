@@ -185,14 +185,48 @@ int ReadPath(const char* folder, const char* name, const char* extension, void* 
     return ReadFileData(path, buffer, size, status);
 }
 
+namespace {
+
+// The path and its staging path ("_tmp" appended); false when either would not fit.
+bool StagingPaths(char* path, char* temporary, const char* folder, const char* name, const char* extension,
+                  int selector) {
+    return BuildPath(path, folder, name, extension, selector) &&
+           FormatBounded(temporary, kMaxPath, "%s_tmp", path);
+}
+
+bool StagingPathsOfRecord(char* path, char* temporary, const char* name, int number, int selector) {
+    char fileName[kMaxPath];
+    return RecordName(fileName, name, number) && StagingPaths(path, temporary, nullptr, fileName, "dcf", selector);
+}
+
+}  // namespace
+
 int WritePath(const char* folder, const char* name, const char* extension, const void* data, int size,
               int selector) {
     char path[kMaxPath];
     char temporary[kMaxPath];
-    if (!BuildPath(path, folder, name, extension, selector)) return 0;
-    if (!FormatBounded(temporary, sizeof(temporary), "%s_tmp", path)) return 0;
+    if (!StagingPaths(path, temporary, folder, name, extension, selector)) return 0;
     if (size < 0 || WriteFileDataImpl(temporary, data, size, 0, true) != size) return 0;
     return ReplaceWithRetry(temporary, path) ? size : 0;
+}
+
+bool StageRecord(const char* name, int number, const void* data, int size, int selector) {
+    char path[kMaxPath];
+    char temporary[kMaxPath];
+    if (size < 0 || !StagingPathsOfRecord(path, temporary, name, number, selector)) return false;
+    return WriteFileDataImpl(temporary, data, size, 0, true) == size;
+}
+
+bool CommitRecord(const char* name, int number, int selector) {
+    char path[kMaxPath];
+    char temporary[kMaxPath];
+    return StagingPathsOfRecord(path, temporary, name, number, selector) && ReplaceWithRetry(temporary, path);
+}
+
+void DiscardStagedRecord(const char* name, int number, int selector) {
+    char path[kMaxPath];
+    char temporary[kMaxPath];
+    if (StagingPathsOfRecord(path, temporary, name, number, selector)) DeleteFileA(temporary);
 }
 
 int ReadRecord(const char* name, int number, void* buffer, int size, int selector, ReadStatus* status) {

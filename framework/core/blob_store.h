@@ -16,6 +16,12 @@ int ReadRecord(const char* name, int number, void* buffer, int size, int selecto
                ReadStatus* status = nullptr);
 // Write: size when written, else 0 (the old file stays intact).
 int WriteRecord(const char* name, int number, const void* data, int size, int selector = kFolderPerUser);
+// A write in two steps, for a set of records that should change together: Stage writes
+// the bytes to {file}_tmp (flushed) and leaves the record alone; Commit moves the staged
+// bytes over the record; Discard removes a staged file that is not wanted after all.
+bool StageRecord(const char* name, int number, const void* data, int size, int selector = kFolderPerUser);
+bool CommitRecord(const char* name, int number, int selector = kFolderPerUser);
+void DiscardStagedRecord(const char* name, int number, int selector = kFolderPerUser);
 // Delete: for a single record 0 when deleted, 1 when not. With series the numbered
 // records {name}0, {name}1, … go too, up to the first number whose file does not exist.
 int DeleteRecord(const char* name, bool series, int selector = kFolderPerUser);

@@ -47,6 +47,10 @@ bool RequestRestart(int mode, const char* arguments, int broadcast) {
     const char* args = arguments ? arguments : app.commandLine;
     char copy[sizeof(app.restartArguments)];
     if (!CopyBounded(copy, sizeof(copy), args)) return false;
+    // The restart needs the program's own path; one too long to be had cannot be started.
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+    if (n == 0 || n >= sizeof(path)) return false;
     if (mode == -1) mode = IsElevated() ? 2 : 1;
     app.restartMode = mode;
     memcpy(app.restartArguments, copy, sizeof(copy));

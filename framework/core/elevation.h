@@ -17,8 +17,9 @@ int IsElevated();
 
 // Records a restart for the exit (mode 1 normal, 2 elevated, -1 keep the current
 // elevation; arguments null = this start's command line) and posts the quit message.
-// Arguments longer than 259 characters are refused (returns false): a cut command
-// line could mean something else.
+// Refused (false, nothing recorded, no quit message) when the arguments do not fit the
+// restart arguments (a cut command line could mean something else; this start's own
+// always fits) or the program's path cannot be had: the caller must tell the user.
 bool RequestRestart(int mode, const char* arguments, int broadcast);
 
 // Performed by the application object's clean-up after everything is saved.

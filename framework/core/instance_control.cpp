@@ -70,8 +70,9 @@ LRESULT CALLBACK PhantomWindowProc(HWND window, UINT message, WPARAM wParam, LPA
             case kControlRestart:
                 RequestRestart(-1, nullptr, 0);
                 return 0;
-            // Anyone can broadcast the control message: only the known commands are passed on,
-            // never an arbitrary window message.
+            // Anyone can broadcast the control message: only what a second start asks for is
+            // passed on. Storing the data (which would save edits the user has not confirmed)
+            // and help are asked for inside the program only, by window message.
             case kControlActivate:
                 // A window the user cannot click would be in the way of the window that comes
                 // forward: ghost mode goes off everywhere.
@@ -81,9 +82,6 @@ LRESULT CALLBACK PhantomWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                 }
                 app.SendToMainWindow((UINT)wParam, 0, 0);
                 return 0;
-            case kControlStoreData:
-            case kControlHelp:
-            case kControlTaskbarCreated:
             case kControlQuit:
                 app.SendToMainWindow((UINT)wParam, 0, 0);
                 return 0;

@@ -131,10 +131,7 @@ int InitApplication(HINSTANCE instance, uint16_t productTextId, TextRecord* prog
         CopyStartupFiles();
     }
 
-    ReadRecord("(OMX)App", -1, &app.settings, kAppSettingsSize);
-    if (app.settings.settingsStamp != settingsStamp) app.stampChanged = 1;
-    app.settings.settingsStamp = settingsStamp;
-    if ((uint32_t)app.settings.languageIndex >= kTextLanguages) app.settings.languageIndex = 0;
+    app.ReadSettings(settingsStamp);
 
     if (!handingOver) WriteRecord("(OMX)Cmd", -1, app.commandLine, (int)strlen(app.commandLine) + 1);
     app.painter.LoadThemeAndFont();

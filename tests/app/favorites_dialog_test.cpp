@@ -59,6 +59,8 @@ protected:
         FreeFavorites();
     }
     void TearDown() override {
+        // Loading with no data folder empties the table and forgets what this test loaded.
+        LoadFavorites();
         FreeFavorites();
         g_options = saved_;
         strcpy(App().productName, savedProduct_);
@@ -239,6 +241,57 @@ TEST_F(FavoritesDialogTest, CancelAfterChangesLeavesTheTableAsItWas) {
     EXPECT_EQ(first, g_favorites[0]);
     EXPECT_EQ(second, g_favorites[1]);
     EXPECT_EQ(Expected({Path("Alpha"), Path("Beta")}), Table());
+}
+
+// Stored favourites that the list does not show (FAV1 could not be accepted, so it and
+// FAV2 were never loaded) are removed when a changed list is saved: the user is asked
+// first. Cancel keeps the dialog open and the table as it was; OK without changes asks
+// nothing.
+TEST_F(FavoritesDialogTest, AChangedListThatWouldRemoveUnlistedFavouritesAsksFirst) {
+    char savedFolder[260];
+    strcpy(savedFolder, App().perUserDataFolder);
+    struct RestoreFolder {
+        char* saved;
+        ~RestoreFolder() { strcpy(App().perUserDataFolder, saved); }
+    } restoreFolder{savedFolder};
+    const std::string data = temp_.File("data");
+    strcpy(App().perUserDataFolder, data.c_str());
+    LPITEMIDLIST alpha = ListOf(Path("Alpha"));
+    ASSERT_NE(nullptr, alpha);
+    ASSERT_TRUE(WriteBytes(data + "\\FAV0.dcf",
+                           std::string(reinterpret_cast<const char*>(alpha), ItemIdListSize(alpha))));
+    CoTaskMemFree(alpha);
+    ASSERT_TRUE(WriteBytes(data + "\\FAV1.dcf", std::string("\x10\0ab\0\0", 6)));
+    ASSERT_TRUE(WriteBytes(data + "\\FAV2.dcf", "\xFF\xFF\xFF\xFF"));
+    LoadFavorites();
+    ASSERT_EQ(1, FirstUnlistedFavorite());
+
+    EXPECT_EQ(1, Run([&](HWND dialog) {
+        Press ok(dialog, IDOK);
+        EXPECT_EQ(nullptr, ok.Opened()) << "nothing changed, nothing to ask";
+    }));
+    EXPECT_FALSE(FavoritesChanged());
+
+    EXPECT_EQ(1, Run([&](HWND dialog) {
+        AddPath(dialog, Path("Beta"));
+        {
+            Press ok(dialog, IDOK);
+            HWND box = ok.Opened();
+            ASSERT_NE(nullptr, box) << "no question";
+            EXPECT_EQ("Not all stored favorites are in this list!", ControlText(box, kMessageBoxFirstLine));
+            EXPECT_NE(std::string::npos, ControlText(box, kMessageBoxMoreLines).find("FAV1.dcf"))
+                << ControlText(box, kMessageBoxMoreLines);
+            EXPECT_TRUE(ok.Close(IDCANCEL));
+        }
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "Cancel closed the dialog";
+        EXPECT_FALSE(FavoritesChanged());
+        EXPECT_EQ(Expected({Path("Alpha")}), Table());
+        Press ok(dialog, IDOK);
+        ASSERT_NE(nullptr, ok.Opened()) << "no question";
+        EXPECT_TRUE(ok.Close(IDOK));
+    }));
+    EXPECT_TRUE(FavoritesChanged());
+    EXPECT_EQ(Expected({Path("Beta"), Path("Alpha")}), Table());
 }
 
 // The real picker: the first object under the desktop, named in parsing form (or by its

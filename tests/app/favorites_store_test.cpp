@@ -52,9 +52,11 @@ protected:
     }
 
     void TearDown() override {
-        FreeFavorites();
         g_options = savedOptions_;
         memcpy(App().perUserDataFolder, savedFolder_, sizeof(savedFolder_));
+        // The next test of this program starts from a table that knows no stored series.
+        LoadFavorites();
+        FreeFavorites();
     }
 
     std::string File(const std::string& name) const { return temp_.File(name); }
@@ -66,6 +68,12 @@ protected:
         std::vector<std::string> series;
         for (int i = 0; FileExists(File(FavName(i))); ++i) series.push_back(ReadBytes(File(FavName(i))));
         return series;
+    }
+    // The dialog's OK: the shown entries become these.
+    static void Replace(const std::vector<std::string>& entries) {
+        std::vector<LPITEMIDLIST> items;
+        for (const std::string& e : entries) items.push_back(e == kSeparator ? FAVORITE_SEPARATOR : NewList(e));
+        ReplaceShownFavorites(items.data(), static_cast<int>(items.size()));
     }
     std::vector<std::string> Table() const {
         std::vector<std::string> table;
@@ -91,15 +99,23 @@ TEST_F(FavoritesStoreTest, LoadsListsAndSeparators) {
     EXPECT_TRUE(FavoritesLoadComplete());
 }
 
-TEST_F(FavoritesStoreTest, LoadsOnlyAsManyAsTheCountAndTheSaveDropsTheRest) {
+// Records beyond the count are not in the table. They stay until the user changes the
+// favourites; a changed list then replaces the whole series.
+TEST_F(FavoritesStoreTest, LoadsOnlyAsManyAsTheCountAndKeepsTheRestUntilTheListChanges) {
     StoreSeries({kListA, kListB, kListC, kListD});
     g_options.FavoriteCount = 3;
     LoadFavorites();
     EXPECT_EQ((std::vector<std::string>{kListA, kListB, kListC}), Table());
     EXPECT_TRUE(FavoritesLoadComplete());
-    SaveFavorites();
-    EXPECT_EQ((std::vector<std::string>{kListA, kListB, kListC}), StoredSeries());
+    EXPECT_EQ(3, FirstUnlistedFavorite());
+    EXPECT_TRUE(SaveFavorites());
+    EXPECT_EQ((std::vector<std::string>{kListA, kListB, kListC, kListD}), StoredSeries());
+
+    Replace({kListB, kListA, kListC});
+    EXPECT_TRUE(SaveFavorites());
+    EXPECT_EQ((std::vector<std::string>{kListB, kListA, kListC}), StoredSeries());
     EXPECT_FALSE(FileExists(File("FAV3.dcf")));
+    EXPECT_EQ(-1, FirstUnlistedFavorite());
 }
 
 TEST_F(FavoritesStoreTest, SeriesEndsAtTheFirstMissingNumber) {
@@ -115,8 +131,38 @@ TEST_F(FavoritesStoreTest, LoadsWhileFavoritesAreSwitchedOff) {
     g_options.ShowFavorites = 0;
     LoadFavorites();
     EXPECT_EQ((std::vector<std::string>{kListA, kSeparator}), Table());
-    SaveFavorites();
+    EXPECT_TRUE(SaveFavorites());
     EXPECT_EQ((std::vector<std::string>{kListA, kSeparator}), StoredSeries());
+}
+
+// The favourites are rewritten only when the user changed them: a save after a load that
+// stopped at a record it could not read or accept keeps that record and every one after it.
+TEST_F(FavoritesStoreTest, UnchangedFavouritesAreNeverRewritten) {
+    const std::string malformed("\x10\0ab\0\0", 6);
+    StoreSeries({kListA, malformed, kListC, kSeparator});
+    LoadFavorites();
+    EXPECT_FALSE(FavoritesLoadComplete());
+    EXPECT_EQ(1, FirstUnlistedFavorite());
+    EXPECT_FALSE(FavoritesChanged());
+    // The same entries handed back (the dialog's OK without changes) are no change either.
+    Replace({kListA});
+    EXPECT_FALSE(FavoritesChanged());
+    EXPECT_TRUE(SaveFavorites());
+    EXPECT_EQ((std::vector<std::string>{kListA, malformed, kListC, kSeparator}), StoredSeries());
+}
+
+TEST_F(FavoritesStoreTest, DifferenceIsInEntriesNotInMemory) {
+    StoreSeries({kListA, kSeparator, kListB});
+    LoadFavorites();
+    LPITEMIDLIST same[] = {NewList(kListA), FAVORITE_SEPARATOR, NewList(kListB)};
+    EXPECT_FALSE(FavoritesDiffer(same, 3));
+    EXPECT_TRUE(FavoritesDiffer(same, 2)) << "one removed";
+    LPITEMIDLIST moved[] = {same[2], FAVORITE_SEPARATOR, same[0]};
+    EXPECT_TRUE(FavoritesDiffer(moved, 3));
+    LPITEMIDLIST longer[] = {same[0], FAVORITE_SEPARATOR, same[2], FAVORITE_SEPARATOR};
+    EXPECT_TRUE(FavoritesDiffer(longer, 4));
+    CoTaskMemFree(same[0]);
+    CoTaskMemFree(same[2]);
 }
 
 // Records that would make the shell or the separator test read past them stop the load
@@ -167,10 +213,11 @@ TEST_F(FavoritesStoreTest, UnreadableRecordMarksTheLoadIncomplete) {
 TEST_F(FavoritesStoreTest, SaveWritesTheTableAndRemovesTheOldTail) {
     StoreSeries({kListD, kListD, kListD, kListD, kListD});
     ASSERT_TRUE(WriteBytes(File("FAV.dcf"), "unnumbered"));
-    g_favorites[0] = NewList(kListB);
-    g_favorites[1] = FAVORITE_SEPARATOR;
-    g_favorites[2] = NewList(kDesktopList);
-    SaveFavorites();
+    LoadFavorites();
+    Replace({kListB, kSeparator, kDesktopList});
+    EXPECT_TRUE(FavoritesChanged());
+    EXPECT_TRUE(SaveFavorites());
+    EXPECT_FALSE(FavoritesChanged());
     EXPECT_EQ((std::vector<std::string>{kListB, kSeparator, kDesktopList}), StoredSeries());
     EXPECT_FALSE(FileExists(File("FAV3.dcf")));
     EXPECT_FALSE(FileExists(File("FAV4.dcf")));
@@ -179,38 +226,57 @@ TEST_F(FavoritesStoreTest, SaveWritesTheTableAndRemovesTheOldTail) {
 }
 
 TEST_F(FavoritesStoreTest, SavedTableLoadsBackTheSame) {
-    g_favorites[0] = FAVORITE_SEPARATOR;
-    g_favorites[1] = NewList(kDesktopList);
-    g_favorites[2] = NewList(kListB);
-    SaveFavorites();
+    LoadFavorites();
+    Replace({kSeparator, kDesktopList, kListB});
+    EXPECT_TRUE(SaveFavorites());
     FreeFavorites();
     LoadFavorites();
     EXPECT_EQ((std::vector<std::string>{kSeparator, kDesktopList, kListB}), Table());
 }
 
-TEST_F(FavoritesStoreTest, EmptyTableRemovesTheSeries) {
+TEST_F(FavoritesStoreTest, EmptiedTableRemovesTheSeries) {
     StoreSeries({kListA, kListB});
-    SaveFavorites();
+    LoadFavorites();
+    Replace({});
+    EXPECT_TRUE(SaveFavorites());
     EXPECT_TRUE(StoredSeries().empty());
 }
 
-// A save that stops half-way (here FAV1 cannot be written) leaves a series that still
-// reads whole: the new records written so far, then the old ones. The old series is never
-// removed before the new one is on disk.
-TEST_F(FavoritesStoreTest, InterruptedSaveLeavesAReadableSeries) {
+// A record that cannot be written (here FAV1's staging file cannot be made) fails the save
+// before any record is replaced: the stored series stays whole and old, the failure is
+// reported, and the next save tries again.
+TEST_F(FavoritesStoreTest, FailedWriteLeavesTheOldSeriesAndIsReported) {
     StoreSeries({kListA, kListB, kListC, kListD});
-    ASSERT_TRUE(CreateDirectoryA(File("FAV1.dcf_tmp").c_str(), nullptr));
-    g_favorites[0] = NewList(kDesktopList);
-    g_favorites[1] = FAVORITE_SEPARATOR;
-    g_favorites[2] = NewList(kListD);
-    SaveFavorites();
-
-    std::vector<std::string> series = StoredSeries();
-    EXPECT_EQ((std::vector<std::string>{kDesktopList, kListB, kListC, kListD}), series);
-    FreeFavorites();
     LoadFavorites();
-    EXPECT_EQ(series, Table());
-    EXPECT_TRUE(FavoritesLoadComplete());
+    ASSERT_TRUE(CreateDirectoryA(File("FAV1.dcf_tmp").c_str(), nullptr));
+    Replace({kDesktopList, kSeparator, kListD});
+    EXPECT_FALSE(SaveFavorites());
+    EXPECT_EQ((std::vector<std::string>{kListA, kListB, kListC, kListD}), StoredSeries());
+    EXPECT_FALSE(FileExists(File("FAV0.dcf_tmp"))) << "a staged record is not left behind";
+    EXPECT_TRUE(FavoritesChanged());
+
+    ASSERT_TRUE(RemoveDirectoryA(File("FAV1.dcf_tmp").c_str()));
+    EXPECT_TRUE(SaveFavorites());
+    EXPECT_EQ((std::vector<std::string>{kDesktopList, kSeparator, kListD}), StoredSeries());
+}
+
+// A record held open without sharing by another program cannot be replaced (FAV1) or
+// removed (FAV2, which would still be read after the new FAV1): the save says so instead of
+// reporting a series that is not what the user saved.
+TEST_F(FavoritesStoreTest, HeldRecordFailsTheSave) {
+    for (const char* held : {"FAV1.dcf", "FAV2.dcf"}) {
+        SCOPED_TRACE(held);
+        StoreSeries({kListA, kListB, kListC, kListD});
+        LoadFavorites();
+        Replace({kListC, kListB});
+        HANDLE lock = CreateFileA(File(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+        EXPECT_FALSE(SaveFavorites());
+        CloseHandle(lock);
+        EXPECT_TRUE(SaveFavorites());
+        EXPECT_EQ((std::vector<std::string>{kListC, kListB}), StoredSeries());
+        DeleteFileA(File("FAV1.dcf_tmp").c_str());
+    }
 }
 
 TEST_F(FavoritesStoreTest, ClearRecentListDeletesTheSeriesUpToItsGap) {

@@ -151,6 +151,57 @@ TEST_F(FilterDialogTest, OkParsesTheTypedExtensions) {
     EXPECT_EQ(Stored(std::string("\0\0", 2), kObjectsSize), Field(g_options.ExcludeObjects, kObjectsSize));
 }
 
+// Lists as long as the field holds, shown whole (more characters than a path) and stored
+// back entry for entry: OK without changes changes nothing.
+TEST_F(FilterDialogTest, OkWithoutChangesStoresTheSameEntriesHoweverLongTheList) {
+    std::string html, full;
+    for (int i = 0; i < 51; ++i) html += std::string("html", 5);
+    html += '\0';                                             // 256 bytes, 305 characters as text
+    for (int i = 0; i < 129; ++i) full += std::string(1, char('a' + i % 26)) + '\0';
+    full += '\0';                                             // 259 bytes: one-letter entries
+    full = std::string("ab\0", 3) + full.substr(2);           // and 260, the whole field
+    ASSERT_EQ(260u, full.size());
+    for (const std::string& list : {html, full}) {
+        SCOPED_TRACE(list.size());
+        memset(&g_options, kFill, sizeof(g_options));
+        SetList(g_options.ExcludeExtensions, list);
+        SetList(g_options.ExcludeObjects, std::string("\0\0", 2));
+        const OptionsRecord before = g_options;
+        std::string shown;
+        EXPECT_EQ(1, Run([&](HWND dialog) {
+            shown = Text(dialog, 1021);
+            Press ok(dialog, IDOK);
+            EXPECT_EQ(nullptr, ok.Opened());
+        }));
+        EXPECT_GT(shown.size(), 259u);
+        EXPECT_EQ(Field(before.ExcludeExtensions, kExtensionsSize), Field(g_options.ExcludeExtensions, kExtensionsSize));
+    }
+}
+
+// A typed list that does not fit the field is refused, never cut (a cut "html" would
+// exclude ".h" files): the dialog stays open and nothing is stored.
+TEST_F(FilterDialogTest, TypedExtensionsThatDoNotFitAreRefused) {
+    SetList(g_options.ExcludeExtensions, std::string("exe\0\0", 5));
+    SetList(g_options.ExcludeObjects, std::string("keep\0\0", 6));
+    const OptionsRecord before = g_options;
+    std::string typed;
+    for (int i = 0; i < 52; ++i) typed += "*.html, ";   // 52 x 5 bytes: one entry too many
+    EXPECT_EQ(2, Run([&](HWND dialog) {
+        SetDlgItemTextA(dialog, 1021, typed.c_str());
+        {
+            Press ok(dialog, IDOK);
+            ASSERT_NE(nullptr, ok.Opened()) << "no refusal";
+            EXPECT_EQ(dialog, GetWindow(ok.Opened(), GW_OWNER));
+            EXPECT_EQ("The list of excluded extensions is too long.", Text(ok.Opened(), kMessageBoxFirstLine));
+            EXPECT_TRUE(ok.Close(IDOK));
+        }
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed";
+        EXPECT_EQ(typed, Text(dialog, 1021)) << "the typed text is kept for the user to shorten";
+        Press cancel(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(0, memcmp(&before, &g_options, sizeof(before)));
+}
+
 TEST_F(FilterDialogTest, AddTakesEachPickedNameOnceWhateverItsLetterCase) {
     SetList(g_options.ExcludeObjects, std::string("Music\0\0", 7));
     struct Step {

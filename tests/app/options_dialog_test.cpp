@@ -3,8 +3,29 @@
 #include <string>
 
 #include "../../app/options_dialog.h"
+#include "../../app/program_texts.h"
+#include "../../framework/core/application.h"
 
 namespace {
+
+// The file dialog's filter for programs comes from the text table, every row of it, so a
+// table of another language gives its own texts.
+TEST(ExeFilter, ComesFromTheTextTable) {
+    App().texts.SetTextTable(0, g_programTexts);
+    char filter[520];
+    ASSERT_TRUE(ExeFilter(filter, sizeof(filter)));
+    const std::string expected("Executable Files (.EXE)\0*.EXE\0All Files (*.*)\0*.*\0\0", 51);
+    EXPECT_EQ(expected, std::string(filter, expected.size()));
+
+    const char* const original = App().GetText(kTextExeFilter, 2);
+    App().texts.SetText(kTextExeFilter, 2, "Alle Dateien (*.*)", 0);
+    ASSERT_TRUE(ExeFilter(filter, sizeof(filter)));
+    App().texts.SetText(kTextExeFilter, 2, original, 0);
+    const std::string translated("Executable Files (.EXE)\0*.EXE\0Alle Dateien (*.*)\0*.*\0\0", 54);
+    EXPECT_EQ(translated, std::string(filter, translated.size()));
+    // A buffer too small for the whole filter gives none rather than a cut one.
+    EXPECT_FALSE(ExeFilter(filter, 50));
+}
 
 TEST(DelayLabel, RoundsToTenthsAndDropsAZeroTenth) {
     struct Case { int delay; const char* label; };

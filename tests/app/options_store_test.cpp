@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/application.h"
+#include "framework/core/elevation.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -252,9 +253,11 @@ protected:
     }
 
     void TearDown() override {
-        FreeFavorites();
         CApplication& app = App();
         memcpy(app.perUserDataFolder, savedFolder_, sizeof(savedFolder_));
+        // The next test of this program starts from a table that knows no stored series.
+        LoadFavorites();
+        FreeFavorites();
         // A restart request must not restart the test program at exit.
         app.restartMode = 0;
         app.restartArguments[0] = 0;
@@ -378,7 +381,7 @@ TEST_F(OptionsStoreTest, QuietSaveWritesTheRecordAndCarriesTheExtensionsBytes) {
     Store(stored);
     LoadOptions();
     g_options.LastStart = 0x12345678;
-    EXPECT_TRUE(SaveOptions(kSaveQuiet));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveQuiet));
 
     OptionsRecord written = FromBytes(StoredOptions());
     ASSERT_EQ(sizeof(OptionsRecord), StoredOptions().size());
@@ -410,7 +413,7 @@ TEST_F(OptionsStoreTest, OkAndApplyAlwaysWriteMenuDelay) {
         DeleteValue(HKEY_CURRENT_USER, kDesktopKey, "MenuShowDelay");
         LoadOptions();
         g_options.MenuDelay = 700 + mode;
-        EXPECT_TRUE(SaveOptions(mode));
+        EXPECT_EQ(SaveResult::Saved, SaveOptions(mode));
         EXPECT_EQ(std::to_string(700 + mode), GetText(HKEY_CURRENT_USER, kDesktopKey, "MenuShowDelay"));
     }
 }
@@ -432,13 +435,13 @@ TEST_F(OptionsStoreTest, UnreadableRecordIsNotOverwrittenByTheQuietSave) {
     EXPECT_EQ(5u, g_options.ToolTips & 0xFFFF);
 
     ElevationOverride elevated(true);
-    EXPECT_TRUE(SaveOptions(kSaveQuiet));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveQuiet));
     EXPECT_EQ(before, StoredOptions());
     EXPECT_EQ("\"C:\\Viewer.exe\" \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr))
         << "the default command must not replace the machine-wide one";
 
     // An explicit OK writes what the user saw and confirmed.
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_EQ(0, FromBytes(StoredOptions()).Multicolumn);
 }
 
@@ -447,19 +450,19 @@ TEST_F(OptionsStoreTest, SaveReportsARecordThatCouldNotBeWritten) {
     ASSERT_TRUE(WriteBytes(File("blocker"), "x"));
     strcpy(App().perUserDataFolder, File("blocker").c_str());
     LoadOptions();
-    EXPECT_FALSE(SaveOptions(kSaveQuiet));
-    EXPECT_FALSE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::NotWritten, SaveOptions(kSaveQuiet));
+    EXPECT_EQ(SaveResult::NotWritten, SaveOptions(kSaveOk));
 
     // Not elevated, with a changed command: no restart that would load a record that is
     // not there; the dialog stays to tell the user.
     SetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr, "old");
     strcpy(g_options.UnknownTypeCommand, "new");
     ElevationOverride notElevated(false);
-    EXPECT_FALSE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::NotWritten, SaveOptions(kSaveOk));
     EXPECT_EQ(0, App().restartMode);
 
     strcpy(App().perUserDataFolder, temp_.Path().c_str());
-    EXPECT_TRUE(SaveOptions(kSaveQuiet));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveQuiet));
 }
 
 // ---- the command for files of unknown type -------------------------------------------
@@ -468,7 +471,7 @@ TEST_F(OptionsStoreTest, CommandEqualExceptForCaseChangesNothing) {
     SetText(HKEY_CLASSES_ROOT, kShellKey, nullptr, "keep");
     StartWith("\"C:\\Tools\\View.exe\" \"%1\"", "\"c:\\tools\\VIEW.EXE\" \"%1\"");
     ElevationOverride notElevated(false);
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_EQ(0, App().restartMode);
     EXPECT_EQ("\"C:\\Tools\\View.exe\" \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
     EXPECT_EQ("keep", GetText(HKEY_CLASSES_ROOT, kShellKey, nullptr));
@@ -483,7 +486,7 @@ TEST_F(OptionsStoreTest, ChangedCommandWhenNotElevatedAsksForAnElevatedRestart) 
         StartWith("\"C:\\Old.exe\" \"%1\"", "\"C:\\Old.exe\" \"%1\"");
         strcpy(g_options.UnknownTypeCommand, "\"C:\\New.exe\" \"%1\"");
         ElevationOverride notElevated(false);
-        EXPECT_TRUE(SaveOptions(c.mode));
+        EXPECT_EQ(SaveResult::Saved, SaveOptions(c.mode));
         EXPECT_EQ(2, App().restartMode) << c.arguments;
         EXPECT_STREQ(c.arguments, App().restartArguments);
         EXPECT_EQ(1, App().broadcastRestart);
@@ -509,7 +512,7 @@ TEST_F(OptionsStoreTest, ElevatedSaveWritesTheCommandAndStoresWhatTheRegistryHol
     StartWith("\"C:\\Old.exe\" \"%1\"", "\"C:\\Old.exe\" \"%1\"");
     strcpy(g_options.UnknownTypeCommand, "\"C:\\New.exe\" \"%1\"");
     ElevationOverride elevated(true);
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_EQ(0, App().restartMode);
     EXPECT_EQ("\"C:\\New.exe\" \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
     EXPECT_EQ(REG_SZ, GetValue(HKEY_CLASSES_ROOT, kCommandKey, nullptr).type);
@@ -521,7 +524,7 @@ TEST_F(OptionsStoreTest, CommandIsCreatedWhereNoneExisted) {
     StartWith(nullptr, "");
     strcpy(g_options.UnknownTypeCommand, "notepad.exe \"%1\"");
     ElevationOverride elevated(true);
-    EXPECT_TRUE(SaveOptions(kSaveApply));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveApply));
     EXPECT_EQ("notepad.exe \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
     EXPECT_EQ("", GetText(HKEY_CLASSES_ROOT, kShellKey, nullptr));
 }
@@ -531,7 +534,7 @@ TEST_F(OptionsStoreTest, EmptyCommandDeletesTheKeysAndCreatesNothing) {
     StartWith("\"C:\\Old.exe\" \"%1\"", "\"C:\\Old.exe\" \"%1\"");
     g_options.UnknownTypeCommand[0] = 0;
     ElevationOverride elevated(true);
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kCommandKey));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kOpenKey));
     EXPECT_EQ("keep me", GetText(HKEY_CLASSES_ROOT, kShellKey, nullptr));
@@ -541,7 +544,7 @@ TEST_F(OptionsStoreTest, EmptyCommandDeletesTheKeysAndCreatesNothing) {
 TEST_F(OptionsStoreTest, EmptyCommandWithNoKeyCreatesNoKey) {
     StartWith(nullptr, "");
     ElevationOverride elevated(true);
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kShellKey));
 }
 
@@ -552,7 +555,7 @@ TEST_F(OptionsStoreTest, UnterminatedCommandFieldIsWrittenBounded) {
     memset(g_options.UnknownTypeCommand, 'a', sizeof(g_options.UnknownTypeCommand));
     strcpy(g_options.StartMenuRoot, "ZZZ");
     ElevationOverride elevated(true);
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_EQ(std::string(259, 'a'), GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
     EXPECT_STREQ("ZZZ", g_options.StartMenuRoot);
     EXPECT_EQ(std::string(259, 'a'), std::string(g_options.UnknownTypeCommand, 259));
@@ -565,7 +568,7 @@ TEST_F(OptionsStoreTest, RegistryCommandWithoutTerminatorComparesAsItsText) {
     Store(stored);
     LoadOptions();
     ElevationOverride notElevated(false);
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_EQ(0, App().restartMode);
 }
 
@@ -577,12 +580,12 @@ TEST_F(OptionsStoreTest, RegistryCommandTooLongForTheFieldIsLeftAlone) {
         StartWith(longCommand.c_str(), "\"C:\\Mine.exe\" \"%1\"");
         {
             ElevationOverride notElevated(false);
-            EXPECT_TRUE(SaveOptions(kSaveOk));
+            EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
             EXPECT_EQ(0, App().restartMode) << length;
         }
         {
             ElevationOverride elevated(true);
-            EXPECT_TRUE(SaveOptions(kSaveOk));
+            EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
         }
         EXPECT_EQ(longCommand, GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr)) << length;
         EXPECT_STREQ("\"C:\\Mine.exe\" \"%1\"", g_options.UnknownTypeCommand);
@@ -590,7 +593,7 @@ TEST_F(OptionsStoreTest, RegistryCommandTooLongForTheFieldIsLeftAlone) {
         // A command the user typed in this run is written.
         strcpy(g_options.UnknownTypeCommand, "\"C:\\Typed.exe\" \"%1\"");
         ElevationOverride elevated(true);
-        EXPECT_TRUE(SaveOptions(kSaveOk));
+        EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
         EXPECT_EQ("\"C:\\Typed.exe\" \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr)) << length;
     }
 }
@@ -603,10 +606,61 @@ TEST_F(OptionsStoreTest, ChangedCommandIsSetWithoutDeletingTheKeys) {
     SetText(HKEY_CLASSES_ROOT, kCommandKey, "Other", "kept too");
     strcpy(g_options.UnknownTypeCommand, "new \"%1\"");
     ElevationOverride elevated(true);
-    EXPECT_TRUE(SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
     EXPECT_EQ("new \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
     EXPECT_EQ("kept", GetText(HKEY_CLASSES_ROOT, kOpenKey, "Other"));
     EXPECT_EQ("kept too", GetText(HKEY_CLASSES_ROOT, kCommandKey, "Other"));
+}
+
+// The box cleared: the too-long command goes. Elevated the save deletes it at once; without
+// the rights the request asks the elevated copy to replace it, and that copy (told so by the
+// switch's value) deletes it, while a copy not told so leaves it alone.
+TEST_F(OptionsStoreTest, ClearedBoxRemovesARegistryCommandTooLongForTheField) {
+    const std::string longCommand = "\"C:\\" + std::string(300, 'x') + ".exe\" \"%1\"";
+    {
+        StartWith(longCommand.c_str(), "\"C:\\Mine.exe\" \"%1\"");
+        g_options.UnknownTypeCommand[0] = 0;
+        ElevationOverride elevated(true);
+        EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kCommandKey));
+    }
+    struct Case {
+        int mode;
+        const char* arguments;
+    } cases[] = {{kSaveApply, "-RESTARTASADMIN REPLACECOMMAND"}, {kSaveOk, "-SAVEASADMIN REPLACECOMMAND"}};
+    for (const Case& c : cases) {
+        StartWith(longCommand.c_str(), "\"C:\\Mine.exe\" \"%1\"");
+        g_options.UnknownTypeCommand[0] = 0;
+        ElevationOverride notElevated(false);
+        EXPECT_EQ(SaveResult::Saved, SaveOptions(c.mode));
+        EXPECT_STREQ(c.arguments, App().restartArguments);
+        EXPECT_EQ(longCommand, GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
+        App().restartMode = 0;
+        App().restartArguments[0] = 0;
+        App().broadcastRestart = 0;
+    }
+    // The elevated copy loads the record the first copy stored, with the empty command.
+    ElevationOverride elevated(true);
+    LoadOptions();
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
+    EXPECT_EQ(longCommand, GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr)) << "nobody asked to replace it";
+    ReplaceLongUnknownTypeCommand();
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kCommandKey));
+}
+
+// A change that needs the elevated copy, when that copy cannot be started: the save says so.
+TEST_F(OptionsStoreTest, RefusedRestartIsReported) {
+    struct Restore {
+        ~Restore() { g_requestRestart = RequestRestart; }
+    } restore;
+    g_requestRestart = [](int, const char*, int) { return false; };
+    StartWith("\"C:\\Old.exe\" \"%1\"", "\"C:\\Old.exe\" \"%1\"");
+    strcpy(g_options.UnknownTypeCommand, "\"C:\\New.exe\" \"%1\"");
+    ElevationOverride notElevated(false);
+    EXPECT_EQ(SaveResult::RestartRefused, SaveOptions(kSaveOk));
+    EXPECT_EQ(SaveResult::RestartRefused, SaveOptions(kSaveApply));
+    EXPECT_EQ("\"C:\\Old.exe\" \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
 }
 
 // ---- favourites through the start-up sequence ------------------------------------------
@@ -625,7 +679,9 @@ TEST_F(OptionsStoreTest, StartWithFavoritesSwitchedOffKeepsTheStoredSeries) {
     EXPECT_EQ(kDesktopList, ReadBytes(File("FAV2.dcf")));
 }
 
-TEST_F(OptionsStoreTest, QuietSaveLeavesASeriesItCouldNotLoadWhole) {
+// A record in the middle of the series that could not be read: no save rewrites the series
+// (OK and Apply included) unless the user changed the favourites.
+TEST_F(OptionsStoreTest, SavesLeaveASeriesItCouldNotLoadWhole) {
     ASSERT_TRUE(WriteBytes(File("FAV0.dcf"), kTwoItemList));
     ASSERT_TRUE(WriteBytes(File("FAV1.dcf"), kSeparator));
     ASSERT_TRUE(WriteBytes(File("FAV2.dcf"), kDesktopList));
@@ -636,15 +692,80 @@ TEST_F(OptionsStoreTest, QuietSaveLeavesASeriesItCouldNotLoadWhole) {
         LoadOptions();
     }
     EXPECT_FALSE(FavoritesLoadComplete());
-    SaveOptions(kSaveQuiet);
-    EXPECT_EQ(kSeparator, ReadBytes(File("FAV1.dcf")));
-    EXPECT_EQ(kDesktopList, ReadBytes(File("FAV2.dcf")));
-
-    // OK writes the table the user confirmed.
     ElevationOverride elevated(true);
-    SaveOptions(kSaveOk);
-    EXPECT_EQ(kTwoItemList, ReadBytes(File("FAV0.dcf")));
+    for (int mode : {kSaveQuiet, kSaveApply, kSaveOk}) {
+        EXPECT_EQ(SaveResult::Saved, SaveOptions(mode)) << mode;
+        EXPECT_EQ(kTwoItemList, ReadBytes(File("FAV0.dcf"))) << mode;
+        EXPECT_EQ(kSeparator, ReadBytes(File("FAV1.dcf"))) << mode;
+        EXPECT_EQ(kDesktopList, ReadBytes(File("FAV2.dcf"))) << mode;
+    }
+
+    // A list the user changed (and agreed to save although FAV1 on could not be shown).
+    LPITEMIDLIST changed[] = {FAVORITE_SEPARATOR};
+    ReplaceShownFavorites(changed, 1);
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
+    EXPECT_EQ(kSeparator, ReadBytes(File("FAV0.dcf")));
     EXPECT_FALSE(FileExists(File("FAV1.dcf")));
+    EXPECT_FALSE(FileExists(File("FAV2.dcf")));
 }
 
-}  // namespace
+// The stored record could not be read, so the count is the extension's default (10), not
+// the stored 20: the favourites above the default count must survive every save.
+TEST_F(OptionsStoreTest, UnreadableRecordKeepsTheFavouritesAboveTheDefaultCount) {
+    OptionsRecord stored = Defaults();
+    stored.FavoriteCount = 20;
+    Store(stored);
+    for (int i = 0; i < 15; ++i) ASSERT_TRUE(WriteBytes(File(("FAV" + std::to_string(i) + ".dcf").c_str()), kTwoItemList));
+    {
+        LockedFile lock(File("Options.dcf"));
+        ASSERT_TRUE(lock.Held());
+        LoadOptions();
+        EXPECT_EQ(10, g_options.FavoriteCount);
+        EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveQuiet));
+    }
+    ElevationOverride elevated(true);
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(kTwoItemList, ReadBytes(File(("FAV" + std::to_string(i) + ".dcf").c_str()))) << "FAV" << i;
+}
+
+// A short record reads its count as 0, clamped to 1. Nothing the start saves may follow
+// from that: the favourites from FAV1 on, the record itself and the machine-wide command
+// (its field reads as empty) stay as they are.
+TEST_F(OptionsStoreTest, ShortRecordChangesNothingAtTheStart) {
+    OptionsRecord stored = Defaults();
+    stored.FavoriteCount = 5;
+    strcpy(stored.UnknownTypeCommand, "\"C:\\Viewer.exe\" \"%1\"");
+    const std::string shortRecord = RecordBytes(stored).substr(0, 1000);   // before UnknownTypeCommand
+    ASSERT_TRUE(WriteBytes(File("Options.dcf"), shortRecord));
+    SetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr, "\"C:\\Viewer.exe\" \"%1\"");
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(WriteBytes(File(("FAV" + std::to_string(i) + ".dcf").c_str()), kSeparator));
+    LoadOptions();
+    EXPECT_TRUE(OptionsReadIncomplete());
+    EXPECT_EQ(1, g_options.FavoriteCount);
+    ElevationOverride elevated(true);
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveQuiet));
+    EXPECT_EQ(shortRecord, StoredOptions());
+    EXPECT_EQ("\"C:\\Viewer.exe\" \"%1\"", GetText(HKEY_CLASSES_ROOT, kCommandKey, nullptr));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(FileExists(File(("FAV" + std::to_string(i) + ".dcf").c_str()))) << i;
+
+    // OK stores what the dialog showed, whole; the favourites stay, as the user did not change them.
+    EXPECT_EQ(SaveResult::Saved, SaveOptions(kSaveOk));
+    EXPECT_EQ(sizeof(OptionsRecord), StoredOptions().size());
+    EXPECT_FALSE(OptionsReadIncomplete());
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(FileExists(File(("FAV" + std::to_string(i) + ".dcf").c_str()))) << i;
+}
+
+// A favourites write that fails is reported like a record that could not be written.
+TEST_F(OptionsStoreTest, FailedFavouritesWriteIsReported) {
+    Store(Defaults());
+    LoadOptions();
+    ASSERT_TRUE(CreateDirectoryA(File("FAV0.dcf_tmp").c_str(), nullptr));
+    LPITEMIDLIST changed[] = {FAVORITE_SEPARATOR};
+    ReplaceShownFavorites(changed, 1);
+    ElevationOverride elevated(true);
+    EXPECT_EQ(SaveResult::NotWritten, SaveOptions(kSaveOk));
+    EXPECT_FALSE(FileExists(File("FAV0.dcf")));
+}
+
+}  // namespace}  // namespace

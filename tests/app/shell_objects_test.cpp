@@ -14,7 +14,9 @@
 
 #include "app/item_id_list.h"
 #include "app/options_store.h"
+#include "app/program_texts.h"
 #include "app/shell_objects.h"
+#include "framework/core/application.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -516,6 +518,214 @@ TEST_F(PickerTest, AFolderWithoutChildrenLosesItsExpandButtonWhenOpened) {
     EXPECT_EQ(1, before);
     EXPECT_EQ(0, after);
     EXPECT_EQ(0u, children);
+}
+
+// An allocator that never hands freed memory back: a freed block is filled with 0xFE and
+// kept until the allocator goes, so whatever reads it after its free sees the poison.
+class PoisoningMalloc : public IMalloc {
+public:
+    ~PoisoningMalloc() {
+        for (void* block : freed_) CoTaskMemFree(block);
+    }
+    int FreedBlocks() const { return static_cast<int>(freed_.size()); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override { *out = nullptr; return E_NOINTERFACE; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void* STDMETHODCALLTYPE Alloc(SIZE_T size) override {
+        void* block = CoTaskMemAlloc(size);
+        if (block) sizes_.push_back({block, size});
+        return block;
+    }
+    void* STDMETHODCALLTYPE Realloc(void*, SIZE_T) override { return nullptr; }
+    void STDMETHODCALLTYPE Free(void* block) override {
+        for (auto it = sizes_.begin(); it != sizes_.end(); ++it) {
+            if (it->first != block) continue;
+            memset(block, 0xFE, it->second);
+            freed_.push_back(block);
+            sizes_.erase(it);
+            return;
+        }
+        CoTaskMemFree(block);   // the shell's own blocks
+    }
+    SIZE_T STDMETHODCALLTYPE GetSize(void*) override { return static_cast<SIZE_T>(-1); }
+    int STDMETHODCALLTYPE DidAlloc(void*) override { return -1; }
+    void STDMETHODCALLTYPE HeapMinimize() override {}
+
+private:
+    std::vector<std::pair<void*, SIZE_T>> sizes_;
+    std::vector<void*> freed_;
+};
+
+// Makes every tree view this thread creates refuse new items, and notes each item it is
+// asked to expand.
+class RefusingTrees {
+public:
+    RefusingTrees() { hook_ = SetWindowsHookExA(WH_CBT, Created, nullptr, GetCurrentThreadId()); }
+    ~RefusingTrees() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+    }
+    static std::vector<LPARAM>& Expanded() {
+        static std::vector<LPARAM> expanded;
+        return expanded;
+    }
+
+private:
+    static WNDPROC& Original() {
+        static WNDPROC original = nullptr;
+        return original;
+    }
+    static LRESULT CALLBACK Tree(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == TVM_INSERTITEMA || message == TVM_INSERTITEMW) return 0;
+        if (message == TVM_EXPAND) Expanded().push_back(lParam);
+        return CallWindowProcA(Original(), window, message, wParam, lParam);
+    }
+    static LRESULT CALLBACK Created(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            HWND window = reinterpret_cast<HWND>(wParam);
+            char name[64] = "";
+            GetClassNameA(window, name, sizeof(name));
+            if (strcmp(name, "SysTreeView32") == 0)
+                Original() = reinterpret_cast<WNDPROC>(
+                    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Tree)));
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_ = nullptr;
+};
+
+// Runs the picker over the given folder and allocator on this thread while drive() works
+// it from another; the picker is cancelled when drive leaves it open.
+int RunPickerIn(IShellFolder* desktop, IMalloc* allocator, int mode, char* text, LPITEMIDLIST* list,
+                const std::function<void(HWND dialog, HWND tree)>& drive) {
+    std::atomic<bool> found(false);
+    std::thread driver([&] {
+        HWND dialog = WaitForProcessDialog("Select Object");
+        if (!dialog) return;
+        found = true;
+        drive(dialog, GetDlgItem(dialog, kPickerTreeId));
+        if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    const int result = SelectShellObjectIn(desktop, allocator, nullptr, mode, text, list);
+    driver.join();
+    EXPECT_TRUE(found) << "the picker did not appear";
+    return result;
+}
+
+// When the tree refuses the desktop's item, the record made for it is freed: nothing may
+// be read from it afterwards (its poisoned item handle would be expanded).
+TEST_F(PickerTest, ARootItemTheTreeRefusesIsNotUsedAfterItsRecordIsFreed) {
+    IShellFolder* desktop = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetDesktopFolder(&desktop)));
+    PoisoningMalloc allocator;
+    RefusingTrees::Expanded().clear();
+    int result = 0;
+    {
+        RefusingTrees refusing;
+        result = RunPickerIn(desktop, &allocator, kPickerParsingName, text_, &list_, [](HWND dialog, HWND tree) {
+            EXPECT_EQ(nullptr, Next(tree, nullptr, TVGN_ROOT));
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    }
+    desktop->Release();
+    EXPECT_EQ(2, result);
+    EXPECT_GE(allocator.FreedBlocks(), 1) << "the refused item's record is freed";
+    EXPECT_TRUE(RefusingTrees::Expanded().empty()) << "an item was expanded: " << RefusingTrees::Expanded().front();
+}
+
+// The real desktop, except that it gives no parsing name for anything inside it.
+class NoParsingNames : public IShellFolder {
+public:
+    explicit NoParsingNames(IShellFolder* real) : real_(real) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IShellFolder)) {
+            *out = static_cast<IShellFolder*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE ParseDisplayName(HWND w, IBindCtx* b, LPWSTR n, ULONG* e, LPITEMIDLIST* l,
+                                               ULONG* a) override {
+        return real_->ParseDisplayName(w, b, n, e, l, a);
+    }
+    HRESULT STDMETHODCALLTYPE EnumObjects(HWND w, SHCONTF f, IEnumIDList** e) override { return real_->EnumObjects(w, f, e); }
+    // Inside folders are the real ones; only the desktop's own children lack the name.
+    HRESULT STDMETHODCALLTYPE BindToObject(LPCITEMIDLIST, IBindCtx*, REFIID, void** out) override {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE BindToStorage(LPCITEMIDLIST l, IBindCtx* b, REFIID i, void** o) override {
+        return real_->BindToStorage(l, b, i, o);
+    }
+    HRESULT STDMETHODCALLTYPE CompareIDs(LPARAM p, LPCITEMIDLIST a, LPCITEMIDLIST b) override {
+        return real_->CompareIDs(p, a, b);
+    }
+    HRESULT STDMETHODCALLTYPE CreateViewObject(HWND w, REFIID i, void** o) override { return real_->CreateViewObject(w, i, o); }
+    HRESULT STDMETHODCALLTYPE GetAttributesOf(UINT n, LPCITEMIDLIST* l, SFGAOF* a) override {
+        // The desktop itself stays a folder; what lies inside it is not opened.
+        HRESULT result = real_->GetAttributesOf(n, l, a);
+        if (SUCCEEDED(result) && n == 1 && l[0]->mkid.cb != 0)
+            *a &= ~static_cast<SFGAOF>(SFGAO_FOLDER | SFGAO_HASSUBFOLDER);
+        return result;
+    }
+    HRESULT STDMETHODCALLTYPE GetUIObjectOf(HWND w, UINT n, LPCITEMIDLIST* l, REFIID i, UINT* r, void** o) override {
+        return real_->GetUIObjectOf(w, n, l, i, r, o);
+    }
+    HRESULT STDMETHODCALLTYPE GetDisplayNameOf(LPCITEMIDLIST list, SHGDNF kind, STRRET* name) override {
+        if (kind & SHGDN_FORPARSING) return E_FAIL;
+        return real_->GetDisplayNameOf(list, kind, name);
+    }
+    HRESULT STDMETHODCALLTYPE SetNameOf(HWND w, LPCITEMIDLIST l, LPCWSTR n, SHGDNF f, LPITEMIDLIST* o) override {
+        return real_->SetNameOf(w, l, n, f, o);
+    }
+
+private:
+    IShellFolder* real_;
+};
+
+// An object the shell gives no parsing name for cannot be chosen where a path is wanted
+// (the fallback text would be stored as one); its shown name can still be chosen.
+TEST_F(PickerTest, AnObjectWithoutAParsingNameIsNoPath) {
+    App().texts.SetTextTable(0, g_programTexts);
+    IShellFolder* real = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetDesktopFolder(&real)));
+    NoParsingNames desktop(real);
+    IMalloc* allocator = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetMalloc(&allocator)));
+    std::string refusal, shown;
+    bool stayedOpen = false;
+    const int parsing = RunPickerIn(&desktop, allocator, kPickerParsingName, text_, &list_, [&](HWND dialog, HWND tree) {
+        HTREEITEM first = Next(tree, Next(tree, nullptr, TVGN_ROOT), TVGN_CHILD);
+        ASSERT_NE(nullptr, first) << "the desktop shows no objects";
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+        Press ok(dialog, IDOK);
+        ASSERT_NE(nullptr, ok.Opened()) << "the object was taken";
+        refusal = ControlText(ok.Opened(), 51002);
+        ok.Close(IDOK);
+        stayedOpen = IsWindowVisible(dialog) != FALSE;
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(2, parsing);
+    EXPECT_EQ("Invalid path!", refusal);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_STREQ("untouched", text_);
+    EXPECT_EQ(nullptr, list_);
+
+    const int inFolder = RunPickerIn(&desktop, allocator, kPickerInFolderName, text_, &list_, [&](HWND dialog, HWND tree) {
+        HTREEITEM first = Next(tree, Next(tree, nullptr, TVGN_ROOT), TVGN_CHILD);
+        ASSERT_NE(nullptr, first);
+        shown = ItemText(tree, first);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    allocator->Release();
+    real->Release();
+    EXPECT_EQ(1, inFolder);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown, std::string(text_));
 }
 
 INT_PTR CALLBACK TemplateOnly(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -67,34 +67,63 @@ INSTANTIATE_TEST_SUITE_P(
                       // the list before the entries typed after it.
                       ParseCase{"exe *. lnk", {"exe", "lnk"}, 0}));
 
-TEST(ParseExtensionList, LongTextStaysInsideTheField) {
-    std::string text(400, 'a');
-    std::unique_ptr<char[]> field(new char[kField]);
-    memset(field.get(), 'X', kField);
-    ParseExtensionList(text.c_str(), field.get());
-    std::vector<std::string> entries = Entries(field.get(), kField);
-    ASSERT_EQ(1u, entries.size());
-    EXPECT_EQ(257u, entries[0].size());
-    EXPECT_EQ(0, field[257]);
-    EXPECT_EQ(0, field[258]);
-    EXPECT_EQ('X', field[259]) << "the last byte of the field is never needed";
+// Entries are stored whole or not at all (a cut "html" would be the extension "h"); what
+// does not fit is reported, and the field is never written past.
+TEST(ParseExtensionList, AnEntryThatDoesNotFitIsLeftOutWholeAndReported) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> stored;
+        bool whole;
+    } cases[] = {
+        {"one entry longer than the field", std::string(400, 'a'), {}, false},
+        {"the longest entry that fits", std::string(258, 'b'), {std::string(258, 'b')}, true},
+        {"one more", std::string(259, 'b'), {}, false},
+        {"after one that fits", "exe, " + std::string(258, 'c'), {"exe"}, false},
+        {"51 html fit", "", std::vector<std::string>(51, "html"), true},
+        {"52 do not", "", std::vector<std::string>(51, "html"), false},
+    };
+    for (int i = 0; i < 51; ++i) cases[4].text += "*.html, ";
+    cases[5].text = cases[4].text + "html";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<char[]> field(new char[kField + 8]);
+        memset(field.get(), 'X', kField + 8);
+        bool whole = !c.whole;
+        ParseExtensionList(c.text.c_str(), field.get(), &whole);
+        EXPECT_EQ(c.whole, whole);
+        EXPECT_EQ(c.stored, Entries(field.get(), kField));
+        for (size_t i = kField; i < kField + 8; ++i) ASSERT_EQ('X', field[i]) << "byte " << i;
+    }
 }
 
-TEST(ParseExtensionList, ManyEntriesFillTheFieldAndStayTerminated) {
+TEST(ParseExtensionList, ManyEntriesFillTheFieldWithWholeEntries) {
     std::string text;
     for (int i = 0; i < 100; ++i) text += "*.ab, ";
     std::unique_ptr<char[]> field(new char[kField]);
     memset(field.get(), 'X', kField);
-    ParseExtensionList(text.c_str(), field.get());
-    std::vector<std::string> entries = Entries(field.get(), kField);
-    ASSERT_FALSE(entries.empty());
-    size_t used = 0;
-    for (const std::string& e : entries) {
-        EXPECT_TRUE(e == "ab" || e == "a") << e;
-        used += e.size() + 1;
-    }
-    EXPECT_LT(used, kField);
-    EXPECT_EQ(0, field[used]);
+    bool whole = true;
+    ParseExtensionList(text.c_str(), field.get(), &whole);
+    EXPECT_FALSE(whole);
+    // 86 entries of three bytes and the list's closing zero: 259 of the 260 bytes.
+    EXPECT_EQ(std::vector<std::string>(86, "ab"), Entries(field.get(), kField));
+    EXPECT_EQ(0, field[258]);
+    EXPECT_EQ('X', field[259]);
+}
+
+// A list that uses every byte of its field, shown as text and parsed back, is the same list.
+TEST(ParseExtensionList, RoundTripsAListThatFillsTheWholeField) {
+    std::string list;
+    for (int i = 0; i < 129; ++i) list += std::string(1, char('a' + i % 26)) + '\0';
+    list = "ab" + list.substr(1) + '\0';
+    ASSERT_EQ(kField, list.size());
+    char text[1040];
+    FormatStringList(list.data(), kField, text, sizeof(text));
+    char field[kField];
+    bool whole = false;
+    ParseExtensionList(text, field, &whole);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(list, std::string(field, kField));
 }
 
 std::unique_ptr<char[]> MakeList(const std::vector<std::string>& entries, size_t size) {

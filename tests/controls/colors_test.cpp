@@ -1,12 +1,15 @@
 #include "framework/controls/colors.h"
+#include "framework/core/crc32.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -339,3 +342,90 @@ TEST(DisabledPixels, ChannelsOutsideTheRampAreHeldNotWrapped) {
 }
 
 }  // namespace
+
+// The same inputs must give the same colours, bit for bit, from every build: the colours are
+// stored and shown, and the i686 build once computed with the x87 unit's extra precision.
+// Each row digests a whole computed scheme (table, scheme colours and the correction's
+// bytes); the digests were taken from the x86_64 build and every build must reproduce them.
+struct SchemeInput {
+    Colour activeCaption, inactiveCaption, highlight;
+    uint8_t mode;
+    bool theme, gradients;
+};
+
+const SchemeInput kSchemeInputs[] = {
+    {0xD1B499, 0xDBCDBF, 0xFF9933, kSchemeDerived, false, false},
+    {0xD1B499, 0xDBCDBF, 0xFF9933, kSchemeDerived, false, true},
+    {0xD1B499, 0xDBCDBF, 0xFF9933, kSchemeDerived, true, true},
+    {0xD1B499, 0xDBCDBF, 0xFF9933, kSchemeClassic, false, true},
+    {0xD1B499, 0xDBCDBF, 0xFF9933, kSchemeCustomFirst, false, false},
+    {0xEE6E18, 0xDBCDBF, 0xFF9933, kSchemeDerived, false, false},   // k is 0 on paper
+    {0xEE6E18, 0xC0C0C0, 0x55ADFF, kSchemeDerived, true, true},
+    {0x6A240A, 0x808080, 0x6A240A, kSchemeDerived, false, true},
+    {0x6A240A, 0x808080, 0x6A240A, kSchemeClassic, false, false},
+    {0x000000, 0x000000, 0x000000, kSchemeDerived, false, false},
+    {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, kSchemeDerived, false, false},
+    {0x808080, 0x7F7F7F, 0x808080, kSchemeDerived, true, false},
+    {0x0000FF, 0x00FF00, 0xFF0000, kSchemeDerived, false, true},
+    {0x00FF00, 0xFF0000, 0x0000FF, kSchemeDerived, true, true},
+    {0xFF0000, 0x0000FF, 0x00FF00, kSchemeCustomFirst + 3, false, false},
+    {0x55ADFF, 0x123456, 0xC8D0D4, kSchemeDerived, false, true},
+    {0xC8D0D4, 0x55ADFF, 0x123456, kSchemeDerived, true, true},
+    {0x123456, 0xC8D0D4, 0x55ADFF, kSchemeDerived, false, false},
+    {0x010203, 0xFEFDFC, 0x7F8081, kSchemeDerived, false, true},
+    {0x99B4D1, 0xBFCDDB, 0x3399FF, kSchemeDerived, false, true},
+    {0x99B4D1, 0xBFCDDB, 0x3399FF, kSchemeClassic, true, true},
+    {0x2A2A2A, 0x3C3C3C, 0xFFFFFF, kSchemeDerived, true, true},
+    {0xE3D8CE, 0xF6F3F1, 0x7D7670, kSchemeDerived, false, false},
+    {0x4080C0, 0xC08040, 0x80C040, kSchemeDerived, false, true},
+};
+
+// Digest of everything a computation leaves, with the correction's bytes as they lie in memory.
+uint32_t SchemeDigest(const ColourScheme& s) {
+    uint32_t crc = Crc32(s.table, sizeof(s.table));
+    const Colour scheme[4] = {s.schemeBase, s.schemeHighlight, s.schemeText, s.schemeHighlightedText};
+    crc = Crc32(scheme, sizeof(scheme), crc);
+    unsigned char k[sizeof(double)];
+    memcpy(k, &s.k, sizeof(k));
+    return Crc32(k, sizeof(k), crc);
+}
+
+ColourScheme ComputeFor(const SchemeInput& in) {
+    FakeSystem system;
+    system.colours[kSysActiveCaption] = in.activeCaption;
+    system.colours[kSysInactiveCaption] = in.inactiveCaption;
+    system.colours[kSysHighlight] = in.highlight;
+    system.gradients = in.gradients;
+    const ThemeColours theme = {{in.activeCaption, in.inactiveCaption, in.highlight, 0x101010, 0xEFEFEF},
+                                in.highlight, in.inactiveCaption ^ 0x203040};
+    ColourScheme scheme = {};
+    uint8_t mode = in.mode;
+    const CustomColours custom = {in.inactiveCaption, in.highlight, 0x000011, in.activeCaption};
+    ComputeColourScheme(&scheme, in.theme ? &theme : nullptr, system, &mode, custom);
+    // A second computation from the kept base colours, as a scheme chosen later would run it.
+    ComputeColourScheme(&scheme, in.theme ? &theme : nullptr, system, &mode, custom);
+    return scheme;
+}
+
+std::string TableText(const ColourScheme& s) {
+    std::string text;
+    char entry[16];
+    for (int i = 0; i < kColourCount; ++i) {
+        snprintf(entry, sizeof(entry), "%s%06X", i % 8 ? " " : "\n  ", (unsigned)s.table[i]);
+        text += entry;
+    }
+    char k[48];
+    snprintf(k, sizeof(k), "\n  k %a", s.k);
+    return text + k;
+}
+
+TEST(ColourTables, EveryBuildComputesTheSameSchemes) {
+    const uint32_t kExpected[] = {
+#include "colour_table_digests.inc"
+    };
+    ASSERT_EQ(sizeof(kExpected) / sizeof(kExpected[0]), sizeof(kSchemeInputs) / sizeof(kSchemeInputs[0]));
+    for (size_t i = 0; i < sizeof(kSchemeInputs) / sizeof(kSchemeInputs[0]); ++i) {
+        const ColourScheme s = ComputeFor(kSchemeInputs[i]);
+        EXPECT_EQ(kExpected[i], SchemeDigest(s)) << "row " << i << ", computed:" << TableText(s);
+    }
+}

@@ -707,6 +707,141 @@ TEST_F(BackgroundTest, RoundedCornerBlendsIntoTheParent) {
     EXPECT_EQ(GetPixel(hdc, 37, 17), red);
 }
 
+// ---- Pixels of the frame and panel colours and of the corner tables ----
+
+// The window border: eight shades per state, stepping inwards; top and left take the first
+// four, bottom and right the last four.
+TEST_F(PainterTest, WindowBorderPaintsItsShadesWhereTheyBelong) {
+    const int cx = GetSystemMetrics(SM_CXFRAME), cy = GetSystemMetrics(SM_CYFRAME);
+    ASSERT_GT(cx, 0);
+    ASSERT_GT(cy, 0);
+    for (int i = 10; i <= 25; ++i) painter.colours[i] = RGB(10 * i % 256, 255 - 7 * i, 3 * i);
+    for (bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        const int b = active ? 10 : 18;
+        Canvas canvas(60, 40);
+        painter.WindowBorder(canvas.dc(), RECT{0, 0, 60, 40}, active);
+        auto shade = [](int step, int size) { return (4 * step) / size; };
+        for (int i = 0; i < cy && shade(i, cx) < 4; ++i) {
+            EXPECT_EQ(painter.colours[b + shade(i, cx)], canvas.At(30, i)) << "top row " << i;
+            EXPECT_EQ(painter.colours[b + 4 + shade(i, cx)], canvas.At(30, 39 - i)) << "bottom row " << i;
+        }
+        for (int j = 0; j < cx; ++j) {
+            EXPECT_EQ(painter.colours[b + shade(j, cx)], canvas.At(j, 20)) << "left column " << j;
+            EXPECT_EQ(painter.colours[b + 4 + shade(j, cx)], canvas.At(59 - j, 20)) << "right column " << j;
+        }
+        EXPECT_EQ(RGB(255, 255, 255), canvas.At(30, cy)) << "the border is the frame's width, no more";
+        EXPECT_EQ(RGB(255, 255, 255), canvas.At(cx, 20));
+    }
+}
+
+// Sunken and raised panels: the dark panel edge on top and left when sunken, on bottom and
+// right when raised; an explicit colour takes the light edge's place and fills the inside.
+TEST_F(PainterTest, PanelBevelsUseThePanelEdgeColours) {
+    const COLORREF face = RGB(11, 22, 33), light = RGB(200, 210, 220), dark = RGB(60, 50, 40), own = RGB(1, 99, 7);
+    painter.colours[kColourPanelFace] = face;
+    painter.colours[kColourPanelLight] = light;
+    painter.colours[kColourPanelDark] = dark;
+    painter.colours[30] = own;
+    struct Case {
+        int kind;
+        int colour;
+        COLORREF topLeft, bottomRight, inside;
+    } cases[] = {
+        {kBackgroundSunken, -1, dark, light, face},
+        {kBackgroundSunken, 30, dark, face, own},
+        {kBackgroundRaised, -1, light, dark, face},
+        {kBackgroundRaised, 30, face, dark, own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", colour " << c.colour);
+        Canvas canvas(40, 20);
+        painter.DrawBackground(canvas.dc(), RECT{0, 0, 40, 20}, c.kind, 0, 0, c.colour, -1, -1);
+        EXPECT_EQ(c.topLeft, canvas.At(0, 10));
+        EXPECT_EQ(c.topLeft, canvas.At(20, 0));
+        EXPECT_EQ(c.topLeft, canvas.At(0, 0));
+        EXPECT_EQ(c.bottomRight, canvas.At(39, 10));
+        EXPECT_EQ(c.bottomRight, canvas.At(20, 19));
+        EXPECT_EQ(c.bottomRight, canvas.At(39, 19));
+        EXPECT_EQ(c.inside, canvas.At(1, 1));
+        EXPECT_EQ(c.inside, canvas.At(20, 10));
+        EXPECT_EQ(c.inside, canvas.At(38, 18));
+    }
+}
+
+// A colour for every pixel, so that a blend that takes the wrong pixel shows.
+COLORREF ParentPattern(int x, int y) { return RGB((x * 37 + 11) & 0xFF, (y * 53 + 7) & 0xFF, ((x + y) * 29 + 3) & 0xFF); }
+COLORREF ItemPattern(int x, int y) { return RGB((200 - x * 5 + y * 3) & 0xFF, (x * 17 + y * 31 + 90) & 0xFF, (x * 3 + y * 41 + 150) & 0xFF); }
+
+// The parent paints its background pixel by pixel, each in the colour of its own position.
+LRESULT CALLBACK PatternParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgPaintBackground) {
+        const int ox = (SHORT)LOWORD(lParam), oy = (SHORT)HIWORD(lParam);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 48; ++x) SetPixel((HDC)wParam, x, y, ParentPattern(x + ox, y + oy));
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Every entry of the four corner tables, each as weight in percent, source (0 the parent's
+// pixel, 1 the item's), pixel A and pixel B of the corner's 3 x 3 block, in row order.
+struct CornerCase {
+    int flag;
+    bool left, top;
+    int entries[9][4];
+};
+const CornerCase kCornerCases[] = {
+    {kCornerTopLeft, true, true,
+     {{5, 0, 0, 0}, {30, 0, 1, 1}, {55, 0, 2, 2}, {30, 0, 3, 3}, {45, 1, 4, 3}, {20, 1, 5, 2}, {55, 0, 6, 6},
+      {20, 1, 7, 6}, {0, 1, 8, 8}}},
+    {kCornerBottomLeft, true, false,
+     {{55, 0, 0, 0}, {20, 1, 1, 0}, {0, 1, 2, 2}, {30, 0, 3, 3}, {45, 1, 4, 3}, {20, 1, 5, 8}, {5, 0, 6, 6},
+      {30, 0, 7, 7}, {55, 0, 8, 8}}},
+    {kCornerTopRight, false, true,
+     {{55, 0, 0, 0}, {30, 0, 1, 1}, {5, 0, 2, 2}, {20, 1, 3, 0}, {45, 1, 4, 5}, {30, 0, 5, 5}, {0, 1, 6, 6},
+      {20, 1, 7, 8}, {55, 0, 8, 8}}},
+    {kCornerBottomRight, false, false,
+     {{0, 1, 0, 0}, {20, 1, 1, 2}, {55, 0, 2, 2}, {20, 1, 3, 6}, {45, 1, 4, 5}, {30, 0, 5, 5}, {55, 0, 6, 6},
+      {30, 0, 7, 7}, {5, 0, 8, 8}}},
+};
+
+TEST_F(PainterTest, EveryCornerPixelBlendsThePixelsItsTableNames) {
+    HWND parent = MakeWindow("PainterTestPatternParent", PatternParentProc, nullptr, WS_POPUP, 0, 0);
+    ASSERT_NE(parent, nullptr);
+    HWND child = MakeWindow("PainterTestPatternChild", DefWindowProcA, parent, WS_CHILD, 5, 7);
+    ASSERT_NE(child, nullptr);
+    HDC windowDC = GetDC(child);
+    HDC hdc = windowDC;
+    PaintBuffer buffer;
+    painter.BeginBuffer(&buffer, &hdc, 40, 20);
+    ASSERT_NE(hdc, windowDC);
+    for (const CornerCase& corner : kCornerCases) {
+        SCOPED_TRACE(corner.flag);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) SetPixel(hdc, x, y, ItemPattern(x, y));
+        painter.RoundCorners(nullptr, hdc, RECT{0, 0, 40, 20}, corner.flag);
+        const int x0 = corner.left ? 0 : 37, y0 = corner.top ? 0 : 17;
+        for (int n = 0; n < 9; ++n) {
+            const int* e = corner.entries[n];
+            const int ax = x0 + e[2] % 3, ay = y0 + e[2] / 3, bx = x0 + e[3] % 3, by = y0 + e[3] / 3;
+            // The child lies at (5, 7) in its parent.
+            const COLORREF a = e[1] ? ItemPattern(ax, ay) : ParentPattern(ax + 5, ay + 7);
+            const COLORREF b = ItemPattern(bx, by);
+            auto blend = [&](int ca, int cb) { return (int)(ca + (cb - ca) * e[0] / 100.0); };
+            const COLORREF expected = RGB(blend(GetRValue(a), GetRValue(b)), blend(GetGValue(a), GetGValue(b)),
+                                          blend(GetBValue(a), GetBValue(b)));
+            EXPECT_EQ(expected, GetPixel(hdc, x0 + n % 3, y0 + n / 3)) << "pixel " << n;
+        }
+        // Only the corner's block changes.
+        EXPECT_EQ(ItemPattern(corner.left ? 3 : 36, corner.top ? 0 : 19), GetPixel(hdc, corner.left ? 3 : 36, corner.top ? 0 : 19));
+        EXPECT_EQ(ItemPattern(20, 10), GetPixel(hdc, 20, 10));
+    }
+    painter.EndBuffer(&buffer);
+    ReleaseDC(child, windowDC);
+    DestroyWindow(parent);
+}
+
 TEST_F(PainterTest, BufferIsCopiedToTheRealDCAtTheEnd) {
     Canvas canvas(40, 20);
     HDC dc = canvas.dc();

@@ -755,6 +755,7 @@ TEST_F(ToolkitTest, CustomItemOfAPopupIsDestroyedButNeverDeleted) {
         Click(menu);
         app.DeletePendingItems();
         EXPECT_EQ(nullptr, custom_->hostWindow) << "destroyed with the popup";
+        EXPECT_EQ(nullptr, custom_->parentMenu) << "and out of it: the menu may go before the item";
         bool listed = false;
         for (int i = 0; i < app.items.Count(); ++i) listed = listed || app.items[i] == custom_;
         EXPECT_TRUE(listed) << "still alive, to be shown again";

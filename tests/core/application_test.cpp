@@ -6,6 +6,7 @@
 
 #include "../../framework/core/application.h"
 #include "../../framework/core/elevation.h"
+#include "../support/temp_folder.h"
 
 namespace {
 
@@ -69,13 +70,13 @@ protected:
 };
 
 TEST_F(RestartRequestTest, ArgumentsThatWouldNotFitAreRefusedNotCut) {
-    std::string tooLong(260, 'a');
+    std::string tooLong(sizeof(App().restartArguments), 'a');
     EXPECT_FALSE(RequestRestart(2, tooLong.c_str(), 1));
     EXPECT_EQ(0, App().restartMode);
     EXPECT_EQ(0, App().broadcastRestart);
     EXPECT_FALSE(TookQuitMessage());
 
-    std::string fits(259, 'b');
+    std::string fits(sizeof(App().restartArguments) - 1, 'b');
     EXPECT_TRUE(RequestRestart(2, fits.c_str(), 1));
     EXPECT_EQ(2, App().restartMode);
     EXPECT_EQ(fits, App().restartArguments);
@@ -94,6 +95,20 @@ TEST_F(RestartRequestTest, KeepingTheElevationFollowsTheElevationTest) {
     EXPECT_TRUE(TookQuitMessage());
 }
 
+// This start's own command line always fits, however long: a restart with it (another
+// instance's broadcast, a restored configuration) is never dropped.
+TEST_F(RestartRequestTest, TheLongestCommandLineOfThisStartFits) {
+    char saved[sizeof(App().commandLine)];
+    memcpy(saved, App().commandLine, sizeof(saved));
+    const std::string longest = "-AUTOSTART \"" + std::string(sizeof(App().commandLine) - 14, 'p') + "\"";
+    ASSERT_EQ(sizeof(App().commandLine) - 1, longest.size());
+    strcpy(App().commandLine, longest.c_str());
+    EXPECT_TRUE(RequestRestart(1, nullptr, 0));
+    EXPECT_EQ(longest, App().restartArguments);
+    EXPECT_TRUE(TookQuitMessage());
+    memcpy(App().commandLine, saved, sizeof(saved));
+}
+
 TEST_F(RestartRequestTest, WithoutArgumentsTheCommandLineOfThisStartIsUsed) {
     char saved[sizeof(App().commandLine)];
     memcpy(saved, App().commandLine, sizeof(saved));
@@ -102,6 +117,66 @@ TEST_F(RestartRequestTest, WithoutArgumentsTheCommandLineOfThisStartIsUsed) {
     EXPECT_STREQ("-AUTOSTART \"C:\\a b\"", App().restartArguments);
     EXPECT_TRUE(TookQuitMessage());
     memcpy(App().commandLine, saved, sizeof(saved));
+}
+
+// "(OMX)App" in a data folder of the test's own, read as at start-up and written as at exit.
+class AppSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(temp_.Path().empty());
+        memcpy(savedFolder_, App().perUserDataFolder, sizeof(savedFolder_));
+        strcpy(App().perUserDataFolder, temp_.Path().c_str());
+        saved_ = App().settings;
+        savedRead_ = App().settingsRead;
+        SetDefaultAppSettings(&stored_);
+        stored_.settingsStamp = 1;
+        stored_.colorSchemeMode = 2;
+        stored_.customBaseColor = 0x00336699;
+        strcpy(stored_.fontFaceName, "Tahoma");
+        stored_.fontPointSize = 9;
+        bytes_.assign(reinterpret_cast<const char*>(&stored_), sizeof(stored_));
+        ASSERT_TRUE(WriteBytes(File(), bytes_));
+        SetDefaultAppSettings(&App().settings);
+    }
+    void TearDown() override {
+        memcpy(App().perUserDataFolder, savedFolder_, sizeof(savedFolder_));
+        App().settings = saved_;
+        App().settingsRead = savedRead_;
+    }
+    std::string File() const { return temp_.File("(OMX)App.dcf"); }
+
+    TempFolder temp_;
+    char savedFolder_[260] = {};
+    AppSettingsRecord saved_ = {}, stored_ = {};
+    uint8_t savedRead_ = 0;
+    std::string bytes_;
+};
+
+// Before the start-up has read the record (it ended at the data folder's test, say) the
+// defaults in memory are not written over it.
+TEST_F(AppSettingsTest, SettingsNeverReadAreNotWritten) {
+    App().settingsRead = 0;
+    App().SaveWindowStates();
+    EXPECT_EQ(bytes_, ReadBytes(File()));
+}
+
+TEST_F(AppSettingsTest, ReadSettingsAreWrittenBackUnchanged) {
+    App().ReadSettings(1);
+    EXPECT_EQ(0x00336699u, App().settings.customBaseColor);
+    App().SaveWindowStates();
+    EXPECT_EQ(bytes_, ReadBytes(File()));
+}
+
+// Held open by another program while the start reads it: the defaults in memory are not
+// what the user stored, and the end of the run must not write them over it.
+TEST_F(AppSettingsTest, UnreadableSettingsAreNotReplacedByTheDefaults) {
+    HANDLE lock = CreateFileA(File().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    App().ReadSettings(1);
+    CloseHandle(lock);
+    EXPECT_EQ(255, App().settings.colorSchemeMode) << "the defaults stay";
+    App().SaveWindowStates();
+    EXPECT_EQ(bytes_, ReadBytes(File()));
 }
 
 TEST(ModalDepth, EndModalNeverGoesBelowZero) {

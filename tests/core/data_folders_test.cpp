@@ -313,7 +313,7 @@ TEST_F(DataFoldersTest, WaitForDataFoldersPassesWritableFolders) {
 }
 
 // Closes whatever window this process shows (the data-path message) until told to stop;
-// counts the windows it closed.
+// counts the windows it closed and keeps the texts they showed.
 class MessageCloser {
 public:
     MessageCloser() : thread_([this] { Run(); }) {}
@@ -323,6 +323,8 @@ public:
         if (thread_.joinable()) thread_.join();
         return closed_;
     }
+    // The texts of the closed windows' controls, one window per entry.
+    const std::vector<std::string>& Texts() const { return texts_; }
 
 private:
     static BOOL CALLBACK Collect(HWND window, LPARAM param) {
@@ -337,6 +339,14 @@ private:
             std::vector<HWND> windows;
             EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
             for (HWND window : windows) {
+                std::string text;
+                for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                    char line[1100] = "";
+                    GetWindowTextA(child, line, sizeof(line));
+                    text += line;
+                    text += '\n';
+                }
+                texts_.push_back(text);
                 PostMessageA(window, WM_COMMAND, IDOK, 0);
                 ++closed_;
             }
@@ -345,6 +355,7 @@ private:
     }
     std::atomic<bool> stop_{false};
     std::atomic<int> closed_{0};
+    std::vector<std::string> texts_;   // written by the thread, read after Stop
     std::thread thread_;
 };
 
@@ -366,7 +377,15 @@ TEST_F(DataFoldersTest, UnwritableFolderShowsTheDataPathMessageAndEndsTheStart) 
         const int result = WaitForDataFolders();
         const int closed = closer.Stop();
         EXPECT_EQ(kErrorDataFolderWait, result);
-        EXPECT_GE(closed, 1);   // the message was shown
+        EXPECT_EQ(1, closed) << "one message";
+        ASSERT_EQ(1u, closer.Texts().size());
+        // The message names the folder that failed, on a line of its own, and no other.
+        const std::string& text = closer.Texts()[0];
+        EXPECT_NE(std::string::npos, text.find("Could not access the data path!")) << text;
+        const std::string failed = c.perUser.empty() || c.perUser == temp_.File("blocked") ? c.perUser : c.common;
+        const std::string other = failed == c.perUser ? c.common : c.perUser;
+        EXPECT_NE(std::string::npos, text.find("\n" + failed + "\n")) << text;
+        EXPECT_EQ(std::string::npos, text.find(other)) << text;
     }
 }
 

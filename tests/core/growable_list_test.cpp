@@ -95,6 +95,38 @@ TEST(GrowableList, InsertThatCannotGrowLeavesTheListUnchanged) {
     EXPECT_EQ('x', list[0].bytes[0]);
 }
 
+// Appending or inserting an element of the list itself: the source must be read before
+// the storage is reallocated (full list) or the tail moved over it (room left).
+TEST(GrowableList, ElementsOfTheListItselfAreCopiedWhole) {
+    struct Case {
+        const char* what;
+        int count;      // elements before the insertion; 16 fills the first storage
+        int position;   // where the copy goes; -1 appends
+        int source;     // first element copied
+        int n;
+    } cases[] = {
+        {"append at full capacity", 16, -1, 0, 1},
+        {"append the last at full capacity", 16, -1, 15, 1},
+        {"block at full capacity", 16, 3, 2, 4},
+        {"insert before its source", 5, 0, 2, 2},
+        {"insert over its source", 5, 3, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGrowableList<int> list;
+        for (int i = 0; i < c.count; ++i) list.Append(1000 + i);
+        std::vector<int> expected = Contents(list);
+        const std::vector<int> copied(expected.begin() + c.source, expected.begin() + c.source + c.n);
+        const int at = c.position < 0 ? c.count : c.position;
+        expected.insert(expected.begin() + at, copied.begin(), copied.end());
+        if (c.n == 1 && c.position < 0)
+            EXPECT_EQ(at, list.Append(list[c.source]));
+        else
+            EXPECT_EQ(at, list.Insert(c.position, &list[c.source], c.n));
+        EXPECT_EQ(expected, Contents(list));
+    }
+}
+
 struct RemoveCase {
     int position;
     int n;

@@ -1,7 +1,7 @@
 // Help, file dialogs and window placement.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winternl.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cstring>
@@ -179,39 +179,113 @@ TEST_F(HelpTest, AFileTypeWithoutAViewerShowsTheViewerMessage) {
     EXPECT_EQ("Please make sure that a viewer for this file type is installed on your system.", box.second);
 }
 
-// The command line of another process, read from its process parameters.
-std::string CommandLineOf(HANDLE process) {
-    using QueryProc = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
-    QueryProc query = reinterpret_cast<QueryProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-    PROCESS_BASIC_INFORMATION basic = {};
-    if (!query || query(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0) return "";
-    PEB peb = {};
-    RTL_USER_PROCESS_PARAMETERS parameters = {};
-    if (!ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) ||
-        !ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters), nullptr))
-        return "";
-    std::wstring wide(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
-    if (!ReadProcessMemory(process, parameters.CommandLine.Buffer, &wide[0], parameters.CommandLine.Length, nullptr))
-        return "";
-    char narrow[4096] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), (int)wide.size(), narrow, sizeof(narrow) - 1, nullptr, nullptr);
-    return narrow;
+// Makes our command recorder the viewer of .chm files while it lives: the recorder writes the
+// command line it was started with to a file and ends. So what the program hands its viewer
+// is read back the same way on every architecture (a 32-bit test cannot read the command line
+// of the 64-bit system viewer). Wine's classes root does not take per-user classes into
+// account, so the machine-wide association is changed; the one it replaced is also kept under
+// our own class, so a run that was ended before it could restore it is repaired by the next.
+class RecordingViewer {
+public:
+    RecordingViewer() {
+        record_ = folder_.File("command.txt");
+        SetEnvironmentVariableA("PLEXARO_RECORD_FILE", record_.c_str());
+        std::string current;
+        if (!ReadDefault(".chm", &current) || current == kClass) {
+            if (!ReadValue(kClass, "Replaced", &replaced_)) replaced_.clear();
+        } else {
+            replaced_ = current;
+        }
+        const std::string command = "\"" + ProgramFolder() + "\\command_recorder.exe\" \"%1\"";
+        ok_ = WriteValue(kClass, "Replaced", replaced_) &&
+              WriteDefault((std::string(kClass) + "\\shell\\open\\command").c_str(), command) &&
+              WriteDefault(".chm", kClass);
+    }
+    ~RecordingViewer() {
+        if (!replaced_.empty()) WriteDefault(".chm", replaced_);
+        for (const char* sub : {"\\shell\\open\\command", "\\shell\\open", "\\shell", ""})
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, (std::string(kClass) + sub).c_str());
+        SetEnvironmentVariableA("PLEXARO_RECORD_FILE", nullptr);
+    }
+    RecordingViewer(const RecordingViewer&) = delete;
+    RecordingViewer& operator=(const RecordingViewer&) = delete;
+
+    bool Registered() const { return ok_; }
+    // The command line the recorder was started with; empty when it did not run in time.
+    std::string WaitForCommandLine(DWORD timeoutMs) const {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            std::string line = ReadBytes(record_);
+            if (!line.empty() && line.back() == '\n') return line.substr(0, line.size() - 1);
+            if (GetTickCount() - start > timeoutMs) return "";
+            Sleep(20);
+        }
+    }
+
+private:
+    static constexpr const char* kClass = "PlexaroTest.RecordedViewer";
+
+    static bool ReadDefault(const char* key, std::string* out) {
+        char value[MAX_PATH] = {};
+        LONG size = sizeof(value);
+        if (RegQueryValueA(HKEY_CLASSES_ROOT, key, value, &size) != ERROR_SUCCESS) return false;
+        *out = value;
+        return true;
+    }
+    static bool WriteDefault(const char* key, const std::string& value) {
+        return RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, value.c_str(), (DWORD)value.size()) == ERROR_SUCCESS;
+    }
+    static bool ReadValue(const char* key, const char* name, std::string* out) {
+        char value[MAX_PATH] = {};
+        DWORD size = sizeof(value) - 1;
+        if (RegGetValueA(HKEY_CLASSES_ROOT, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+            return false;
+        *out = value;
+        return true;
+    }
+    static bool WriteValue(const char* key, const char* name, const std::string& value) {
+        HKEY handle;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
+            ERROR_SUCCESS)
+            return false;
+        const bool ok = RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                       (DWORD)value.size() + 1) == ERROR_SUCCESS;
+        RegCloseKey(handle);
+        return ok;
+    }
+
+    TempFolder folder_;
+    std::string record_, replaced_;
+    bool ok_ = false;
+};
+
+// The process id of a process's parent, or 0.
+DWORD ParentOf(DWORD process) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    DWORD parent = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID == process) parent = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    return parent;
 }
 
-// Finds the help viewer window whose process was started for the given file; ends it.
-class Viewer {
+// The system's help viewer started by this test program: a window of the viewer's class in a
+// process whose parent is this one. Ended by its handle when the test ends, passed or not.
+class SystemViewer {
 public:
-    explicit Viewer(std::string file) : file_(std::move(file)) {}
-    ~Viewer() {
+    SystemViewer() = default;
+    ~SystemViewer() {
         if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
         if (process_) {
-            if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+            if (WaitForSingleObject(process_, 3000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
             CloseHandle(process_);
         }
     }
-    Viewer(const Viewer&) = delete;
-    Viewer& operator=(const Viewer&) = delete;
+    SystemViewer(const SystemViewer&) = delete;
+    SystemViewer& operator=(const SystemViewer&) = delete;
 
     bool WaitFor(DWORD timeoutMs) {
         const DWORD start = GetTickCount();
@@ -222,37 +296,30 @@ public:
         }
         return false;
     }
-    const std::string& CommandLine() const { return commandLine_; }
+    std::string Title() const {
+        char title[256] = {};
+        GetWindowTextA(window_, title, sizeof(title));
+        return title;
+    }
 
 private:
     static BOOL CALLBACK Match(HWND window, LPARAM lParam) {
-        Viewer* self = reinterpret_cast<Viewer*>(lParam);
+        SystemViewer* self = reinterpret_cast<SystemViewer*>(lParam);
         char className[32];
         if (!GetClassNameA(window, className, sizeof(className)) || strcmp(className, "HH Parent") != 0) return TRUE;
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
-        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE | PROCESS_TERMINATE,
-                                     FALSE, pid);
-        if (!process) return TRUE;
-        const std::string line = CommandLineOf(process);
-        // Other viewers may be open in the same prefix: only ours names our file.
-        if (line.find(self->file_) == std::string::npos) {
-            CloseHandle(process);
-            return TRUE;
-        }
+        if (ParentOf(pid) != GetCurrentProcessId()) return TRUE;   // another program's viewer
+        self->process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
         self->window_ = window;
-        self->process_ = process;
-        self->commandLine_ = line;
         return FALSE;
     }
 
-    std::string file_;
     HWND window_ = nullptr;
     HANDLE process_ = nullptr;
-    std::string commandLine_;
 };
 
-TEST_F(HelpTest, TheViewerOpensTheInstalledFileAtTheTopic) {
+TEST_F(HelpTest, TheViewerGetsTheInstalledFileAtTheTopic) {
     const std::string built = ProgramFolder() + "\\Plexaro.chm";
     if (!FileExists(built)) GTEST_SKIP() << "the build made no Plexaro.chm (chmcmd missing)";
     ASSERT_TRUE(CopyFileA(built.c_str(), (install_ + "\\Plexaro.chm").c_str(), FALSE));
@@ -261,14 +328,16 @@ TEST_F(HelpTest, TheViewerOpensTheInstalledFileAtTheTopic) {
     const std::string shortPath = ShortPath(install_ + "\\Plexaro.chm");
     ASSERT_EQ(std::string::npos, shortPath.find(' ')) << "the short form has no blanks";
 
+    RecordingViewer viewer;
+    ASSERT_TRUE(viewer.Registered());
     int dialogs = 0;
     EXPECT_EQ(kHelpShown, WithDialogs([] { return OpenHelp("Plexaro.chm", "Options.htm"); },
                                       [](HWND d) { PostMessageA(d, WM_COMMAND, IDOK, 0); }, &dialogs));
     EXPECT_EQ(0, dialogs);
-    Viewer viewer(shortPath);
-    ASSERT_TRUE(viewer.WaitFor(15000)) << "no help viewer window for " << shortPath;
-    EXPECT_NE(std::string::npos, viewer.CommandLine().find("\"" + shortPath + "::/Options.htm\""))
-        << viewer.CommandLine();
+    const std::string line = viewer.WaitForCommandLine(15000);
+    ASSERT_FALSE(line.empty()) << "the viewer was not started";
+    EXPECT_NE(std::string::npos, line.find("command_recorder.exe")) << line;
+    EXPECT_NE(std::string::npos, line.find(" \"" + shortPath + "::/Options.htm\"")) << line;
 }
 
 TEST_F(HelpTest, WithoutATopicTheViewerGetsTheQuotedPathAlone) {
@@ -277,12 +346,26 @@ TEST_F(HelpTest, WithoutATopicTheViewerGetsTheQuotedPathAlone) {
     const std::string full = install_ + "\\Full Name.chm";
     ASSERT_TRUE(CopyFileA(built.c_str(), full.c_str(), FALSE));
     const std::string shortPath = ShortPath(full);
+    RecordingViewer viewer;
+    ASSERT_TRUE(viewer.Registered());
     // A fully qualified name is used as it is.
     EXPECT_EQ(kHelpShown, OpenHelp(full.c_str(), ""));
-    Viewer viewer(shortPath);
-    ASSERT_TRUE(viewer.WaitFor(15000)) << "no help viewer window for " << shortPath;
-    EXPECT_NE(std::string::npos, viewer.CommandLine().find("\"" + shortPath + "\"")) << viewer.CommandLine();
-    EXPECT_EQ(std::string::npos, viewer.CommandLine().find("::/")) << viewer.CommandLine();
+    const std::string line = viewer.WaitForCommandLine(15000);
+    ASSERT_FALSE(line.empty()) << "the viewer was not started";
+    EXPECT_NE(std::string::npos, line.find(" \"" + shortPath + "\"")) << line;
+    EXPECT_EQ(std::string::npos, line.find("::/")) << line;
+}
+
+// With the system's own association, the system's help viewer opens the installed file.
+TEST_F(HelpTest, TheSystemViewerOpensTheInstalledFile) {
+    const std::string built = ProgramFolder() + "\\Plexaro.chm";
+    if (!FileExists(built)) GTEST_SKIP() << "the build made no Plexaro.chm (chmcmd missing)";
+    ASSERT_TRUE(CopyFileA(built.c_str(), (install_ + "\\Plexaro.chm").c_str(), FALSE));
+    SystemViewer viewer;
+    EXPECT_EQ(kHelpShown, OpenHelp("Plexaro.chm", "Options.htm"));
+    ASSERT_TRUE(viewer.WaitFor(15000)) << "no help viewer window of a process started by this test";
+    // The viewer's caption is the manual's own title, read from the file it opened.
+    EXPECT_NE(std::string::npos, viewer.Title().find("Plexaro")) << viewer.Title();
 }
 
 TEST(FilterDefaultExtension, TakesTheSelectedRowsPattern) {

@@ -76,6 +76,10 @@ TEST_F(TextTableTest, ProgramTexts) {
     EXPECT_STREQ("Plexaro", texts_.GetText(0, 0, 0));
     EXPECT_EQ(nullptr, texts_.GetText(1, 0, 0));
     EXPECT_STREQ("Executable Files (.EXE)", texts_.GetText(10, 0, 0));
+    EXPECT_STREQ("*.EXE", texts_.GetText(10, 1, 0));
+    EXPECT_STREQ("All Files (*.*)", texts_.GetText(10, 2, 0));
+    EXPECT_STREQ("*.*", texts_.GetText(10, 3, 0));
+    EXPECT_EQ(nullptr, texts_.GetText(10, 4, 0));
     EXPECT_STREQ("You must restart your computer before the new settings will take effect.",
                  texts_.GetText(11, 0, 0));
     EXPECT_STREQ("You must restart your computer before the new settings will take effect.\n\n"
@@ -85,7 +89,15 @@ TEST_F(TextTableTest, ProgramTexts) {
     EXPECT_EQ(nullptr, texts_.GetText(20, 1, 0));
     EXPECT_STREQ("The list of excluded objects is full.\nRemove an object before adding another one.",
                  texts_.GetText(21, 0, 0));
-    EXPECT_EQ(nullptr, texts_.GetText(22, 0, 0));
+    EXPECT_STREQ("The list of excluded extensions is too long.\nRemove an extension before saving the list.",
+                 texts_.GetText(21, 1, 0));
+    EXPECT_STREQ("Not all stored favorites are in this list!\nThe favorites from %s on could not be read, or lie "
+                 "beyond the number of items shown.\nSaving the changed list deletes them. Do you want to continue?",
+                 texts_.GetText(22, 0, 0));
+    EXPECT_STREQ("The command for files of unknown type was not changed!\nThe program could not be restarted with "
+                 "administrator rights to change it.",
+                 texts_.GetText(23, 0, 0));
+    EXPECT_EQ(nullptr, texts_.GetText(24, 0, 0));
 }
 
 struct TextCase {

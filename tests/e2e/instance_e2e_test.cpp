@@ -24,8 +24,15 @@ TEST_F(InstanceE2E, SecondStartEndsWithoutAWindowAndBringsTheFirstBack) {
     RunningProgram first("-AUTOSTART");
     HWND dialog = first.WaitForWindow("Plexaro", "#32770");
     ASSERT_NE(nullptr, dialog);
-    ShowWindow(dialog, SW_MINIMIZE);
+    // The program may still bring its dialog forward once after the start (a posted message
+    // of its own): minimise until it stays minimised.
+    for (int i = 0; i < 20 && !IsIconic(dialog); ++i) {
+        ShowWindow(dialog, SW_MINIMIZE);
+        Sleep(100);
+    }
     ASSERT_TRUE(IsIconic(dialog));
+    // A start-up file that a first start would copy into the data folder.
+    ASSERT_TRUE(WriteBytes(install.InstallFolder() + "\\Init\\Handed.dat", "from setup"));
 
     RunResult second = RunProgram("");
     EXPECT_FALSE(second.timedOut);
@@ -35,6 +42,7 @@ TEST_F(InstanceE2E, SecondStartEndsWithoutAWindowAndBringsTheFirstBack) {
     EXPECT_FALSE(IsIconic(dialog));
     EXPECT_TRUE(IsWindowVisible(dialog));
     // The second start copied nothing and kept the first's command line.
+    EXPECT_FALSE(FileExists(install.DataFile("Handed.dat")));
     EXPECT_EQ("-AUTOSTART", CommandRecord(install));
     ClickButton(dialog, IDCANCEL);
     DWORD exitCode = 99;
@@ -74,6 +82,54 @@ TEST_F(InstanceE2E, ControlMessagesOfAnotherProductAndUnknownCodesAreIgnored) {
     // This product's quit still works.
     SendMessageTimeoutA(HWND_BROADCAST, control, 33795, check, SMTO_ABORTIFHUNG, 3000, &result);
     EXPECT_TRUE(first.WaitForExit(10000, &exitCode));
+}
+
+struct ProcessWindows {
+    DWORD pid;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<ProcessWindows*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == found->pid && IsWindowVisible(window)) found->windows.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> VisibleWindows(DWORD pid) {
+    ProcessWindows found = {pid, {}};
+    EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&found));
+    return found.windows;
+}
+
+// Any local process can broadcast the control message with this product's check value: it
+// may bring the program forward or end it, but never make it store edits the user has not
+// confirmed, nor open anything.
+TEST_F(InstanceE2E, BroadcastCannotSaveUnconfirmedEditsOrOpenHelp) {
+    RunningProgram first("");
+    HWND dialog = first.WaitForWindow("Plexaro", "#32770");
+    ASSERT_NE(nullptr, dialog);
+    const std::string stored = ReadBytes(install.DataFile("Options.dcf"));
+    ASSERT_EQ(sizeof(OptionsRecord), stored.size());
+    // A check box writes into the record at once; only OK or Apply confirm it.
+    SetCheck(dialog, 1034, !IsChecked(dialog, 1034));
+
+    UINT control = RegisterWindowMessageA("OMXMSG_OMXCONTROL");
+    const uint32_t check = Crc32("Plexaro", 7);
+    DWORD_PTR result;
+    for (WPARAM code : {(WPARAM)33772, (WPARAM)33784})
+        SendMessageTimeoutA(HWND_BROADCAST, control, code, check, SMTO_ABORTIFHUNG, 3000, &result);
+    Sleep(500);
+    EXPECT_TRUE(stored == ReadBytes(install.DataFile("Options.dcf"))) << "a broadcast saved the unconfirmed change";
+    const std::vector<HWND> shown = VisibleWindows(first.ProcessId());
+    EXPECT_EQ(1u, shown.size()) << "a broadcast opened a window";
+    for (HWND window : shown)
+        if (window != dialog) PostMessageA(window, WM_CLOSE, 0, 0);
+
+    ClickButton(dialog, IDCANCEL);
+    ASSERT_NO_FATAL_FAILURE(first.ExpectCleanExit(10000));
+    EXPECT_TRUE(stored == ReadBytes(install.DataFile("Options.dcf"))) << "Cancel saved the unconfirmed change";
 }
 
 TEST_F(InstanceE2E, TwoStartsAtTheSameMomentOpenExactlyOneDialog) {

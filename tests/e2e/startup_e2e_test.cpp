@@ -241,12 +241,99 @@ TEST_F(StartupE2E, QuittingTheDataFolderWaitEndsQuietlyAndWritesNothing) {
     EXPECT_FALSE(FileExists(install.DataFile("Options.dcf")));
 }
 
+// The data folder exists but cannot be written (a folder stands where the write test's
+// file goes): the message names that folder, and the start ends with 61465.
+TEST_F(StartupE2E, UnusableDataFolderIsNamedInTheMessageAndEndsTheStartWith61465) {
+    ASSERT_TRUE(MakeFolders(install.DataFile("OMXWriteTest.tmp")));
+    RunResult run = RunProgram("-WAITFORDATAPATH");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(61465u, run.exitCode);
+    ASSERT_EQ(1u, run.windows.size());
+    EXPECT_EQ("Plexaro", run.windows[0].title);
+    EXPECT_TRUE(SawText(run, "Could not access the data path!")) << run.windows[0].text;
+    EXPECT_TRUE(SawText(run, (install.DataFolder() + "\n").c_str())) << run.windows[0].text;
+    EXPECT_FALSE(FileExists(install.DataFile("Options.dcf")));
+    EXPECT_FALSE(FileExists(install.DataFile("(OMX)App.dcf")));
+}
+
 TEST_F(StartupE2E, WritableDataFolderIsNotWaitedFor) {
     RunResult run = RunProgram("-WAITFORDATAPATH");
     EXPECT_EQ(0u, run.exitCode);
     EXPECT_TRUE(ShowedOnlyTheOptionsDialog(run));
     EXPECT_EQ(2516u, ReadBytes(install.DataFile("Options.dcf")).size());
     EXPECT_FALSE(FileExists(install.DataFile("OMXWriteTest.tmp")));
+}
+
+// One value of HKEY_CURRENT_USER, put back as it was at scope end.
+class UserValueGuard {
+public:
+    UserValueGuard(const char* path, const char* name) : path_(path), name_(name) {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+        DWORD size = 0;
+        if (RegQueryValueExA(key, name, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+            data_.assign(size, '\0');
+            had_ = RegQueryValueExA(key, name, nullptr, &type_, (BYTE*)&data_[0], &size) == ERROR_SUCCESS;
+        }
+        RegCloseKey(key);
+    }
+    ~UserValueGuard() {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path_, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        if (had_)
+            RegSetValueExA(key, name_, 0, type_, (const BYTE*)data_.data(), (DWORD)data_.size());
+        else
+            RegDeleteValueA(key, name_);
+        RegCloseKey(key);
+    }
+    static bool Read(const char* path, const char* name, std::string* text) {
+        char value[260] = "";
+        DWORD size = sizeof(value) - 1;
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        const bool ok = RegQueryValueExA(key, name, nullptr, nullptr, (BYTE*)value, &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        *text = value;
+        return ok;
+    }
+    static void Delete(const char* path, const char* name) {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+        RegDeleteValueA(key, name);
+        RegCloseKey(key);
+    }
+
+private:
+    const char* path_;
+    const char* name_;
+    bool had_ = false;
+    DWORD type_ = 0;
+    std::string data_;
+};
+
+// "-RESTARTASADMIN" is the switch of the elevated copy that Apply starts: it saves as Apply
+// does, system settings included, and then shows the options dialog. A plain start leaves
+// a menu delay that was never set alone; Apply writes the one the dialog holds.
+TEST_F(StartupE2E, RestartAsAdminSavesAsApplyThenShowsTheDialog) {
+    const char desktop[] = "Control Panel\\Desktop";
+    UserValueGuard delay(desktop, "MenuShowDelay");
+    UserValueGuard::Delete(desktop, "MenuShowDelay");
+    std::string value;
+    RunResult plain = RunProgram("");
+    ASSERT_EQ(0u, plain.exitCode);
+    ASSERT_FALSE(UserValueGuard::Read(desktop, "MenuShowDelay", &value)) << value;
+
+    SetEnvironmentVariableA("PLEXARO_TEST_ELEVATION", "1");
+    RunResult restarted = RunProgram("-RESTARTASADMIN");
+    SetEnvironmentVariableA("PLEXARO_TEST_ELEVATION", nullptr);
+    EXPECT_FALSE(restarted.timedOut);
+    EXPECT_EQ(0u, restarted.exitCode);
+    EXPECT_TRUE(ShowedOnlyTheOptionsDialog(restarted));
+    EXPECT_TRUE(UserValueGuard::Read(desktop, "MenuShowDelay", &value));
+    EXPECT_EQ("1000", value);
+    EXPECT_EQ("-RESTARTASADMIN", std::string(ReadBytes(install.DataFile("(OMX)Cmd.dcf")).c_str()));
 }
 
 TEST_F(StartupE2E, ElevatedSaveWritesTheCommandWithoutRestarting) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kHot = 0x200, kPressed = 0x400;
+constexpr uint32_t kHot = 0x200, kPressed = 0x400, kSplitPressed = 0x2000000;
 constexpr UINT kControlActivate = 33789;
 constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
 
@@ -55,7 +55,9 @@ protected:
         host_.reset(new RunningProgram("", BuildFolder() + "\\plexaro_uihost.exe"));
         ASSERT_TRUE(host_->Started());
         window_ = host_->WaitForWindow(kHostCaption);
-        ASSERT_TRUE(window_) << "the host window did not appear";
+        DWORD code = 0;
+        ASSERT_TRUE(window_) << "the host window did not appear"
+                             << (host_->WaitForExit(0, &code) ? "; the host ended with " + std::to_string(code) : "");
         ASSERT_TRUE(WaitForItemWindow(host_->ProcessId(), kHostMenuFile)) << "the host shows no items";
         // Away from every item, so that no test starts hovering one.
         ASSERT_TRUE(MoveMouse(ClientPoint(500, 330).x, ClientPoint(500, 330).y));
@@ -97,34 +99,70 @@ protected:
         return search.found;
     }
     HWND Item(uint16_t id) const { return WaitForItemWindow(host_->ProcessId(), id, 5000); }
-    bool Hover(uint16_t id) const {
-        HWND item = Item(id);
-        if (!item) return false;
-        const POINT c = CentreOf(item);
-        return MoveMouse(c.x, c.y);
+
+    // Real input under Wine now and then never reaches a window (about one event in a few
+    // hundred, seen with SendInput on Xvfb). Each step below therefore waits until the host
+    // shows that it arrived, and makes a lost one again: a pointer move a pixel apart, a
+    // press after releasing the button that was never seen down.
+    bool HoverAt(uint16_t id, int x, int y) const {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!MoveMouse(x + attempt % 2, y)) continue;
+            if (WaitUntil([&] { return (CommandFlags(id) & kHot) != 0; }, 1500)) return true;
+        }
+        return false;
     }
-    bool Click(uint16_t id, MouseButton button = MouseButton::Left) const {
+    bool Hover(uint16_t id, bool arrowPart = false) const {
         HWND item = Item(id);
         if (!item) return false;
-        const POINT c = CentreOf(item);
-        return ClickAt(c.x, c.y, button);
+        RECT r;
+        GetWindowRect(item, &r);
+        return HoverAt(id, arrowPart ? r.right - 5 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Presses the button on the item under the pointer and waits for the item to look pressed.
+    bool Press(uint16_t id, MouseButton button = MouseButton::Left) const {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PressMouse(button);
+            if (WaitUntil([&] { return (CommandFlags(id) & (kPressed | kSplitPressed)) != 0; }, 1500)) return true;
+            ReleaseMouse(button);
+        }
+        return false;
+    }
+    // Releases the button and waits until the item no longer looks pressed.
+    bool Release(uint16_t id, MouseButton button = MouseButton::Left) const {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ReleaseMouse(button);
+            if (WaitUntil([&] { return (CommandFlags(id) & (kPressed | kSplitPressed)) == 0; }, 1500)) return true;
+        }
+        return false;
+    }
+    bool Click(uint16_t id, MouseButton button = MouseButton::Left, bool arrowPart = false) const {
+        return Hover(id, arrowPart) && Press(id, button) && Release(id, button);
     }
     // Right click on the host window's empty client area: the window menu.
     bool OpenWindowMenu(int x = 420, int y = 220) const {
         const POINT p = ClientPoint(x, y);
-        const int before = static_cast<int>(Ask(kHostAskMenus, 2));
-        return ClickAt(p.x, p.y, MouseButton::Right) &&
-               WaitUntil([&] { return Ask(kHostAskMenus, 2) == before + 1; }) &&
-               Item(61712) != nullptr;
+        const LRESULT before = Ask(kHostAskMenus, 2);
+        auto shown = [&] { return WaitUntil([&] { return Ask(kHostAskMenus, 2) == before + 1; }, 2000); };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const LRESULT downs = Ask(kHostAskMenus, 3), ups = Ask(kHostAskMenus, 4);
+            if (!ClickAt(p.x, p.y, MouseButton::Right)) return false;
+            if (shown()) return Item(61712) != nullptr;
+            if (Ask(kHostAskMenus, 3) != downs && Ask(kHostAskMenus, 4) == ups) {
+                ReleaseMouse(MouseButton::Right);
+                if (shown()) return Item(61712) != nullptr;
+            }
+            if (Ask(kHostAskMenus, 4) != ups) return false;   // a release arrived and showed no menu
+        }
+        return false;
     }
     // Moves onto a menu entry of a popup and waits for the popup it opens.
     bool OpenSubmenu(uint16_t entry, uint16_t firstChild, bool arrowPart = false) const {
-        HWND item = Item(entry);
-        if (!item) return false;
-        RECT r;
-        GetWindowRect(item, &r);
-        const int x = arrowPart ? r.right - 4 : (r.left + r.right) / 2;
-        return MoveMouse(x, (r.top + r.bottom) / 2) && Item(firstChild) != nullptr;
+        return Hover(entry, arrowPart) && Item(firstChild) != nullptr;
+    }
+    // Why a step failed when the host is gone: its exit code (97: freed memory touched).
+    std::string HostGone() const {
+        DWORD code = 0;
+        return host_ && host_->WaitForExit(0, &code) ? "the host ended with exit code " + std::to_string(code) : "";
     }
     bool MenusClosed() const {
         return WaitUntil([&] { return Ask(kHostAskMenus, 0) == 0 && Ask(kHostAskMenus, 1) == 0; });
@@ -146,24 +184,22 @@ TEST_F(ToolkitE2E, HoverAndPressShowOnBothItemsOfOneCommand) {
     ASSERT_EQ(atRest, looks(apply[0])) << "two items of one command look alike";
 
     const POINT c = CentreOf(apply[0]);
-    ASSERT_TRUE(MoveMouse(c.x, c.y));
-    ASSERT_TRUE(WaitUntil([&] { return (CommandFlags(kHostApply) & kHot) != 0; }));
+    ASSERT_TRUE(HoverAt(kHostApply, c.x, c.y));
     EXPECT_EQ(Crc32("Applies the changes", kCrc32ToTerminator), static_cast<uint32_t>(Ask(kHostAskStatus)));
-    // The other item shows the shared state at its next paint.
+    // The item under the pointer repaints; the other shows the shared state at its next paint.
+    ASSERT_TRUE(WaitUntil([&] { return looks(apply[0]) != atRest; })) << "hot looks different from at rest";
+    const uint32_t hot = looks(apply[0]);
     InvalidateRect(apply[1], nullptr, FALSE);
-    EXPECT_TRUE(WaitUntil([&] { return looks(apply[1]) == looks(apply[0]); }));
-    const uint32_t hot = looks(apply[1]);
-    EXPECT_NE(atRest, hot) << "hot looks different from at rest";
+    EXPECT_TRUE(WaitUntil([&] { return looks(apply[1]) == hot; }));
 
-    PressMouse(MouseButton::Left);
-    ASSERT_TRUE(WaitUntil([&] { return (CommandFlags(kHostApply) & kPressed) != 0; }));
+    ASSERT_TRUE(Press(kHostApply));
+    ASSERT_TRUE(WaitUntil([&] { return looks(apply[0]) != hot; })) << "pressed looks different from hot";
+    const uint32_t pressed = looks(apply[0]);
     InvalidateRect(apply[1], nullptr, FALSE);
-    EXPECT_TRUE(WaitUntil([&] { return looks(apply[1]) == looks(apply[0]) && looks(apply[0]) != hot; }))
-        << "pressed looks different from hot, on both items";
-    ReleaseMouse(MouseButton::Left);
+    EXPECT_TRUE(WaitUntil([&] { return looks(apply[1]) == pressed; }));
+    ASSERT_TRUE(Release(kHostApply));
     ASSERT_TRUE(WaitUntil([&] { return Commands(kHostApply) == 1; }));
     EXPECT_EQ(1, Ask(kHostAskButtons) & 1) << "the left button";
-    EXPECT_FALSE(CommandFlags(kHostApply) & kPressed);
 
     // Leaving the item takes the hot state and the status text away.
     ASSERT_TRUE(MoveMouse(ClientPoint(500, 330).x, ClientPoint(500, 330).y));
@@ -173,12 +209,14 @@ TEST_F(ToolkitE2E, HoverAndPressShowOnBothItemsOfOneCommand) {
 
 TEST_F(ToolkitE2E, APressReleasedAwayFromTheItemGivesNoCommand) {
     ASSERT_TRUE(Hover(kHostBold));
-    PressMouse(MouseButton::Left);
-    ASSERT_TRUE(WaitUntil([&] { return (CommandFlags(kHostBold) & kPressed) != 0; }));
+    ASSERT_TRUE(Press(kHostBold));
     const POINT away = ClientPoint(500, 330);
-    ASSERT_TRUE(MoveMouse(away.x, away.y));
-    EXPECT_TRUE(WaitUntil([&] { return (CommandFlags(kHostBold) & kPressed) == 0; }))
-        << "dragged off, the item no longer looks pressed";
+    bool off = false;
+    for (int attempt = 0; attempt < 3 && !off; ++attempt) {
+        ASSERT_TRUE(MoveMouse(away.x + attempt % 2, away.y));
+        off = WaitUntil([&] { return (CommandFlags(kHostBold) & kPressed) == 0; }, 1500);
+    }
+    EXPECT_TRUE(off) << "dragged off, the item no longer looks pressed";
     ReleaseMouse(MouseButton::Left);
     // A click elsewhere proves that the release above has been handled.
     ASSERT_TRUE(Click(kHostChecked));
@@ -192,7 +230,9 @@ TEST_F(ToolkitE2E, TwoQuickClicksGiveTwoCommandsAndOneDoubleClick) {
     ASSERT_TRUE(WaitUntil([&] { return Commands(kHostBold) == 2; }));
     EXPECT_EQ(1, DoubleClicks(kHostBold));
     // A disabled item takes no clicks at all.
-    ASSERT_TRUE(Click(kHostDisabled));
+    const POINT disabled = CentreOf(Item(kHostDisabled));
+    ASSERT_TRUE(ClickAt(disabled.x, disabled.y));
+    ASSERT_TRUE(ClickAt(disabled.x, disabled.y));
     ASSERT_TRUE(Click(kHostChecked));
     ASSERT_TRUE(WaitUntil([&] { return Commands(kHostChecked) == 1; }));
     EXPECT_EQ(0, Commands(kHostDisabled));
@@ -209,8 +249,8 @@ TEST_F(ToolkitE2E, PickFromACascadeAfterSwitchingMenusGivesOneCommandAndTouchesN
     ASSERT_TRUE(Item(kHostToolbar)) << "the View popup opened";
     EXPECT_TRUE(WaitUntil([&] { return !FindItemWindow(host_->ProcessId(), kHostNew); })) << "File closed";
     EXPECT_FALSE(FindItemWindow(host_->ProcessId(), kHostRecent1)) << "its cascade closed too";
-    ASSERT_TRUE(OpenSubmenu(kHostZoom, kHostZoom200));
-    ASSERT_TRUE(Click(kHostZoom200));
+    ASSERT_TRUE(OpenSubmenu(kHostZoom, kHostZoom200)) << HostGone();
+    ASSERT_TRUE(Click(kHostZoom200)) << HostGone();
     ASSERT_TRUE(WaitUntil([&] { return Commands(kHostZoom200) == 1; }));
     EXPECT_TRUE(MenusClosed());
     Sleep(200);
@@ -218,11 +258,10 @@ TEST_F(ToolkitE2E, PickFromACascadeAfterSwitchingMenusGivesOneCommandAndTouchesN
     EXPECT_EQ(0, Commands(kHostMenuView) + Commands(kHostZoom) + Commands(kHostMenuFile));
     EXPECT_FALSE(FindItemWindow(host_->ProcessId(), kHostZoom200));
     EXPECT_EQ(items, Ask(kHostAskItems)) << "every entry of the popups was deleted";
-    // The host's heap checker: deleted items were neither written to afterwards, nor called
-    // (a call through a freed item would have ended the host).
-    EXPECT_EQ(0, Ask(kHostAskHeap, 0));
-    EXPECT_GT(Ask(kHostAskHeap, 1), 0) << "the checker saw the entries go";
-    EXPECT_TRUE(IsWindow(window_));
+    // The host's heap checker takes a deleted item's memory away: touching it after the
+    // delete would have ended the host (exit code 97).
+    EXPECT_GT(Ask(kHostAskHeap), 0) << "the checker saw the entries go";
+    EXPECT_EQ("", HostGone());
 }
 
 TEST_F(ToolkitE2E, SplitEntryOfTheBarCommandsFromItsMainPartAndOpensFromItsArrow) {
@@ -230,14 +269,17 @@ TEST_F(ToolkitE2E, SplitEntryOfTheBarCommandsFromItsMainPartAndOpensFromItsArrow
     ASSERT_TRUE(tools);
     RECT r;
     GetWindowRect(tools, &r);
-    ASSERT_TRUE(ClickAt(r.left + 4, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(HoverAt(kHostMenuTools, r.left + 4, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(Press(kHostMenuTools));
+    EXPECT_TRUE(CommandFlags(kHostMenuTools) & kPressed) << "the main part is pressed";
+    ASSERT_TRUE(Release(kHostMenuTools));
     ASSERT_TRUE(WaitUntil([&] { return Commands(kHostMenuTools) == 1; }));
     EXPECT_FALSE(FindItemWindow(host_->ProcessId(), kHostOptions));
-    ASSERT_TRUE(ClickAt(r.right - 3, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(Click(kHostMenuTools, MouseButton::Left, true));
     EXPECT_TRUE(Item(kHostOptions)) << "the arrow part opens the popup";
     EXPECT_EQ(1, Commands(kHostMenuTools));
     // A second click on the open entry closes it.
-    ASSERT_TRUE(ClickAt(r.right - 3, (r.top + r.bottom) / 2));
+    ASSERT_TRUE(Click(kHostMenuTools, MouseButton::Left, true));
     EXPECT_TRUE(MenusClosed());
 }
 
@@ -340,7 +382,9 @@ TEST_F(ToolkitE2E, ACustomColourFromTheChooserSwitchesToCustomAndShowsInItsSwatc
     SetDlgItemInt(chooser, kChooserBlue, 90, FALSE);
     PostMessageA(chooser, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitGone(chooser));
-    ASSERT_TRUE(WaitUntil([&] { return Ask(kHostAskSettings, 0) == 2; })) << "the scheme is Custom now";
+    ASSERT_TRUE(WaitUntil([&] { return Ask(kHostAskSettings, 0) == 2; }))
+        << "the scheme is Custom now; it is " << Ask(kHostAskSettings, 0) << ", the colour " << std::hex
+        << Ask(kHostAskSettings, 1) << " " << HostGone();
     EXPECT_EQ(static_cast<LRESULT>(RGB(200, 30, 90)), Ask(kHostAskSettings, 1));
 
     ASSERT_TRUE(OpenWindowMenu());
@@ -504,10 +548,8 @@ TEST_F(ToolkitE2E, AThousandContextMenusLeaveTheWindowAndObjectCountsAlone) {
     // press nor the release arrives); such a click is sent again.
     auto rightClick = [&](POINT at) {
         const LRESULT before = Ask(kHostAskMenus, 2);
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const LRESULT downs = Ask(kHostAskMenus, 3);
-            if (!ClickAt(at.x, at.y, MouseButton::Right)) return false;
-            const bool shown = WaitUntil(
+        auto shown = [&] {
+            return WaitUntil(
                 [&] {
                     RECT entry;
                     HWND first = FindItemWindow(host_->ProcessId(), 61712);
@@ -515,9 +557,17 @@ TEST_F(ToolkitE2E, AThousandContextMenusLeaveTheWindowAndObjectCountsAlone) {
                            entry.left == at.x + 3 && entry.top == at.y + 3;
                 },
                 2000);
-            if (shown) return true;
-            if (Ask(kHostAskMenus, 3) != downs) return false;   // it arrived and showed no menu
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const LRESULT downs = Ask(kHostAskMenus, 3), ups = Ask(kHostAskMenus, 4);
+            if (!ClickAt(at.x, at.y, MouseButton::Right)) return false;
+            if (shown()) return true;
             ++lost;
+            if (Ask(kHostAskMenus, 3) != downs && Ask(kHostAskMenus, 4) == ups) {
+                ReleaseMouse(MouseButton::Right);   // only the release was lost
+                if (shown()) return true;
+            }
+            if (Ask(kHostAskMenus, 4) != ups) return false;   // a release arrived and showed no menu
         }
         return false;
     };
@@ -530,7 +580,15 @@ TEST_F(ToolkitE2E, AThousandContextMenusLeaveTheWindowAndObjectCountsAlone) {
 #ifdef _WIN64
     ASSERT_GT(objects, 0) << "the GDI objects can be counted here";
 #endif
-    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(rightClick(i % 2 ? q : p)) << "menu " << i;
+    auto state = [&] {
+        RECT entry = {};
+        HWND first = FindItemWindow(host_->ProcessId(), 61712);
+        if (first) GetWindowRect(first, &entry);
+        return "menus " + std::to_string(Ask(kHostAskMenus, 2)) + ", presses " + std::to_string(Ask(kHostAskMenus, 3)) +
+               ", releases " + std::to_string(Ask(kHostAskMenus, 4)) + ", first entry at " +
+               std::to_string(entry.left) + "," + std::to_string(entry.top) + " " + HostGone();
+    };
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(rightClick(i % 2 ? q : p)) << "menu " << i << ": " << state();
     EXPECT_EQ(windows, Ask(kHostAskObjects, 0));
     if (objects >= 0) {
         EXPECT_EQ(objects, Ask(kHostAskObjects, 1));

@@ -62,7 +62,12 @@ HWND RunningProgram::WaitForWindow(const char* title, const char* className, DWO
     for (;;) {
         WindowSearch search = {process_.dwProcessId, title, className, nullptr};
         EnumWindows(FindProcessWindow, (LPARAM)&search);
-        if (search.found) return search.found;
+        if (search.found) {
+            // Its thread answers once it is idle in its message loop: its set-up is done.
+            DWORD_PTR ignored;
+            SendMessageTimeoutA(search.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+            return search.found;
+        }
         if (GetTickCount() - start > timeoutMs || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0)
             return nullptr;
         Sleep(20);
@@ -151,10 +156,20 @@ HWND WaitForOwnedDialog(DWORD process, HWND owner, DWORD timeoutMs) {
 }
 
 bool WaitGone(HWND window, DWORD timeoutMs) {
+    const HWND owner = GetWindow(window, GW_OWNER);
     const DWORD start = GetTickCount();
     while (IsWindow(window) && IsWindowVisible(window)) {
         if (GetTickCount() - start > timeoutMs) return false;
         Sleep(20);
+    }
+    // A modal dialog is hidden first and destroyed when its loop ends; what its owner does
+    // with the result comes after that. Once it is destroyed, a message sent to the owner is
+    // answered only when the owner's thread is back in a message loop, so whatever the
+    // closing set off in the owner has happened when this returns.
+    for (int i = 0; i < 50 && IsWindow(window); ++i) Sleep(20);
+    if (owner && IsWindow(owner)) {
+        DWORD_PTR ignored;
+        SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
     }
     return true;
 }

@@ -17,7 +17,8 @@ public:
     bool Started() const { return process_.hProcess != nullptr; }
     DWORD ProcessId() const { return process_.dwProcessId; }
 
-    // A visible top-level window of the program with this title (and class, when given).
+    // A visible top-level window of the program with this title (and class, when given), once
+    // its thread is idle in its message loop.
     HWND WaitForWindow(const char* title, const char* className = nullptr, DWORD timeoutMs = 20000) const;
     // Waits for the program to end; true with its exit code, false on time-out.
     bool WaitForExit(DWORD timeoutMs, DWORD* exitCode);
@@ -43,7 +44,8 @@ void PostClick(HWND dialog, int id);
 // A visible dialog of the process owned by owner (a sub-dialog, a message box, a chooser),
 // once its set-up is done; null on time-out.
 HWND WaitForOwnedDialog(DWORD process, HWND owner, DWORD timeoutMs = 15000);
-// Waits until the window is gone or hidden.
+// Waits until the window is gone or hidden, and then until its owner (if any) has handled
+// the close: the owner's thread is back in its message loop.
 bool WaitGone(HWND window, DWORD timeoutMs = 15000);
 // The texts of a list box's items in another process. Asked for in UTF-16: the text of a
 // list item is not converted between processes, so the narrow form would come back as

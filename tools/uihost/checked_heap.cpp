@@ -3,81 +3,81 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <new>
 
 namespace {
 
-constexpr unsigned char kFreedByte = 0xDD;
-constexpr size_t kHeader = 16;          // keeps the blocks 16-byte aligned
-constexpr size_t kQuarantine = 1 << 16;
-
-struct Quarantine {
-    void* blocks[kQuarantine];
-    size_t next;
-    size_t held;
-    int damaged;   // blocks found overwritten when they left the quarantine
-};
+constexpr size_t kPage = 4096;
+constexpr size_t kHeader = 16;   // the block's size; keeps blocks 16-byte aligned
+#if UINTPTR_MAX == 0xFFFFFFFFu
+constexpr size_t kRoom = 256u << 20;
+#else
+constexpr size_t kRoom = size_t(1) << 30;
+#endif
 
 // Zero-initialised static storage: usable before any constructor runs.
-Quarantine g_quarantine;
-CRITICAL_SECTION* Lock() {
-    static CRITICAL_SECTION lock;
-    static LONG state = 0;
-    if (InterlockedCompareExchange(&state, 1, 0) == 0) {
-        InitializeCriticalSection(&lock);
-        InterlockedExchange(&state, 2);
+char* g_room;
+size_t g_used;
+LONG g_freed;
+SRWLOCK g_lock = SRWLOCK_INIT;
+
+bool InRoom(const void* p) {
+    return g_room && static_cast<const char*>(p) >= g_room && static_cast<const char*>(p) < g_room + kRoom;
+}
+
+LONG CALLBACK OnFault(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2 &&
+        InRoom(reinterpret_cast<const void*>(record->ExceptionInformation[1]))) {
+        // Where it happened, for addr2line on the host's executable.
+        char note[128];
+        wsprintfA(note, "plexaro_uihost: freed memory %p touched by the code at %p\n",
+                  reinterpret_cast<void*>(record->ExceptionInformation[1]), record->ExceptionAddress);
+        OutputDebugStringA(note);
+        DWORD written;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), note, lstrlenA(note), &written, nullptr);
+        TerminateProcess(GetCurrentProcess(), kFreedMemoryTouched);
     }
-    while (state != 2) Sleep(0);
-    return &lock;
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
-size_t SizeOf(void* block) { return *static_cast<size_t*>(block); }
-
-bool Intact(void* block) {
-    const unsigned char* bytes = static_cast<unsigned char*>(block) + kHeader;
-    const size_t size = SizeOf(block);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != kFreedByte) return false;
-    return true;
-}
+size_t Pages(size_t size) { return (size + kHeader + kPage - 1) / kPage * kPage; }
 
 void* Allocate(size_t size) {
-    void* block = HeapAlloc(GetProcessHeap(), 0, size + kHeader);
+    const size_t span = Pages(size);
+    char* block = nullptr;
+    AcquireSRWLockExclusive(&g_lock);
+    if (!g_room) {
+        g_room = static_cast<char*>(VirtualAlloc(nullptr, kRoom, MEM_RESERVE, PAGE_NOACCESS));
+        if (g_room) AddVectoredExceptionHandler(1, OnFault);
+    }
+    if (g_room && span <= kRoom - g_used) {
+        block = g_room + g_used;
+        g_used += span;
+    }
+    ReleaseSRWLockExclusive(&g_lock);
+    if (block && !VirtualAlloc(block, span, MEM_COMMIT, PAGE_READWRITE)) block = nullptr;
+    if (!block) block = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size + kHeader));
     if (!block) return nullptr;
-    *static_cast<size_t*>(block) = size;
-    return static_cast<char*>(block) + kHeader;
+    *reinterpret_cast<size_t*>(block) = size;
+    return block + kHeader;
 }
 
 void Release(void* pointer) {
     if (!pointer) return;
-    void* block = static_cast<char*>(pointer) - kHeader;
-    std::memset(pointer, kFreedByte, SizeOf(block));
-    EnterCriticalSection(Lock());
-    void* evicted = g_quarantine.blocks[g_quarantine.next];
-    g_quarantine.blocks[g_quarantine.next] = block;
-    g_quarantine.next = (g_quarantine.next + 1) % kQuarantine;
-    if (evicted) {
-        if (!Intact(evicted)) ++g_quarantine.damaged;
+    char* block = static_cast<char*>(pointer) - kHeader;
+    if (InRoom(block)) {
+        VirtualFree(block, Pages(*reinterpret_cast<size_t*>(block)), MEM_DECOMMIT);
+        InterlockedIncrement(&g_freed);
     } else {
-        ++g_quarantine.held;
+        HeapFree(GetProcessHeap(), 0, block);
     }
-    LeaveCriticalSection(Lock());
-    if (evicted) HeapFree(GetProcessHeap(), 0, evicted);
 }
 
 }  // namespace
 
-int CheckedHeapDamage() {
-    EnterCriticalSection(Lock());
-    int damaged = g_quarantine.damaged;
-    for (size_t i = 0; i < kQuarantine; ++i)
-        if (g_quarantine.blocks[i] && !Intact(g_quarantine.blocks[i])) ++damaged;
-    LeaveCriticalSection(Lock());
-    return damaged;
-}
-
-int CheckedHeapQuarantined() { return static_cast<int>(g_quarantine.held); }
+int CheckedHeapFreedBlocks() { return static_cast<int>(g_freed); }
 
 void* operator new(size_t size) {
     if (void* p = Allocate(size)) return p;

@@ -1,9 +1,11 @@
-// The test host's heap checker: every block freed with delete is filled with a pattern and
-// held back from reuse for a long while, so a use of a deleted object reads the pattern (a
-// virtual call through it crashes the host) and a write to it is found by the check.
+// The test host's heap checker. Every block lives on pages of its own; freeing a block takes
+// its pages away but keeps their addresses, so any later use of a deleted object (a read, a
+// write or a call through it) faults at once, and the fault ends the host with exit code 97.
+// The tests see the host gone. When the reserved room is used up, blocks come from the
+// ordinary heap, unchecked.
 #pragma once
 
-// Freed blocks still held whose pattern was overwritten since they were freed.
-int CheckedHeapDamage();
-// Freed blocks held back at the moment.
-int CheckedHeapQuarantined();
+constexpr unsigned kFreedMemoryTouched = 97;
+
+// Blocks freed and held away since the start.
+int CheckedHeapFreedBlocks();

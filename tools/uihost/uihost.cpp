@@ -303,7 +303,7 @@ LRESULT Answer(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return wParam == 0 ? (LRESULT)frame->flags : wParam == 1 ? (LRESULT)frame->transparency : frame->ghost;
         }
         case kHostAskHeap:
-            return wParam == 0 ? CheckedHeapDamage() : CheckedHeapQuarantined();
+            return CheckedHeapFreedBlocks();
         case kHostAskPixels: {
             int width = 0;
             const std::vector<uint32_t> pixels = ClientPixels(reinterpret_cast<HWND>(wParam), &width);

@@ -60,7 +60,7 @@ enum : UINT {
     kHostAskMenus = WM_APP + 107,       // wParam 0 menu mode, 1 root menu open, 2 context menus shown
     kHostAskStatus = WM_APP + 108,      // CRC-32 of the status text with key -2 (0 when none)
     kHostAskWindow = WM_APP + 109,      // wParam 0 flags, 1 transparency, 2 ghost
-    kHostAskHeap = WM_APP + 110,        // wParam 0: freed blocks written to since; 1: blocks held freed
+    kHostAskHeap = WM_APP + 110,        // blocks freed so far (each one's pages taken away)
     kHostAskPixels = WM_APP + 111,      // wParam a window of the host: CRC-32 of its client area's pixels
     kHostAskPixel = WM_APP + 112,       // wParam a window, lParam x, y (client): the colour there
     kHostResetCounts = WM_APP + 113,    // forgets the command counts
