@@ -17,6 +17,7 @@
 #include "framework/core/application.h"
 #include "framework/core/blob_store.h"
 #include "framework/window/frame_window.h"
+#include "tests/support/cursor.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -298,13 +299,13 @@ TEST_F(BarTest, ASplitterRowIsNeverDraggedThinnerThanItsBarNorDraggedAtAllWhenLo
     RECT b;
     GetWindowRect(bay->window, &b);
     // In a right bay the splitter is the 4 pixels before the row.
-    SetCursorPos(b.left + 1, (b.top + b.bottom) / 2);
+    ASSERT_TRUE(PlaceCursor(b.left + 1, (b.top + b.bottom) / 2));
     SendMessageA(bay->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 20));
     ASSERT_EQ(0, bay->draggedRow);
-    SetCursorPos(b.left + 1 - 30, (b.top + b.bottom) / 2);
+    ASSERT_TRUE(PlaceCursor(b.left + 1 - 30, (b.top + b.bottom) / 2));
     SendMessageA(bay->window, WM_MOUSEMOVE, MK_LBUTTON, 0);
     EXPECT_EQ(120, bar->thickness) << "30 pixels to the left widen a right row by 30";
-    SetCursorPos(b.left + 1 + 200, (b.top + b.bottom) / 2);
+    ASSERT_TRUE(PlaceCursor(b.left + 1 + 200, (b.top + b.bottom) / 2));
     SendMessageA(bay->window, WM_MOUSEMOVE, MK_LBUTTON, 0);
     EXPECT_EQ(bar->minimumThickness, bar->thickness) << "not thinner than the bar's items need";
     EXPECT_LT(bar->minimumThickness, 90);
@@ -314,7 +315,7 @@ TEST_F(BarTest, ASplitterRowIsNeverDraggedThinnerThanItsBarNorDraggedAtAllWhenLo
     frame_->flags |= kWindowLockBarSizes;
     frame_->Relayout();
     GetWindowRect(bay->window, &b);
-    SetCursorPos(b.left + 1, (b.top + b.bottom) / 2);
+    EXPECT_TRUE(PlaceCursor(b.left + 1, (b.top + b.bottom) / 2));
     SendMessageA(bay->window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_EQ(-1, bay->draggedRow) << "locked sizes: the splitter does not react";
     frame_->flags &= ~kWindowLockBarSizes;

@@ -19,6 +19,7 @@
 #include "framework/controls/tree_item.h"
 #include "framework/core/application.h"
 #include "framework/window/frame_window.h"
+#include "tests/support/cursor.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -461,7 +462,7 @@ TEST_F(ItemClassesTest, APaletteWritesAPickedColourOnlyIntoARealCell) {
     EXPECT_TRUE(record.flags & CMD_OWNMOUSE) << "the palette tracks the mouse itself";
     PaintItem(palette);
     // The pointer away from the item, as while the button is held after a press on it.
-    SetCursorPos(1000, 750);
+    ASSERT_TRUE(PlaceCursor(1000, 750));
     for (int32_t selected : {-1, 16, 18, 1000}) {
         block.selected = selected;
         SendMessageA(palette->hostWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(900, 700));
@@ -472,11 +473,11 @@ TEST_F(ItemClassesTest, APaletteWritesAPickedColourOnlyIntoARealCell) {
     // A press on a cell selects it; the picked colour goes there.
     RECT window;
     GetWindowRect(palette->hostWindow, &window);
-    SetCursorPos(window.left + (palette->cells[9].left + palette->cells[9].right) / 2,
-                 window.top + (palette->cells[9].top + palette->cells[9].bottom) / 2);
+    ASSERT_TRUE(PlaceCursor(window.left + (palette->cells[9].left + palette->cells[9].right) / 2,
+                 window.top + (palette->cells[9].top + palette->cells[9].bottom) / 2));
     SendMessageA(palette->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_EQ(9, block.selected);
-    SetCursorPos(1000, 750);
+    ASSERT_TRUE(PlaceCursor(1000, 750));
     SendMessageA(palette->hostWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(900, 700));
     EXPECT_EQ(block.pointer, block.cells[9]);
     SendMessageA(palette->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(900, 700));
@@ -492,20 +493,20 @@ TEST_F(ItemClassesTest, ABrushSizeTellsItsOwnerOncePerReleaseAndSizesItsDigitsBy
     GetWindowRect(brush->hostWindow, &window);
     const POINT centre = {(window.left + window.right) / 2, (window.top + window.bottom) / 2};
     // Pressed, dragged up by 20 pixels, released there (outside the item): one command.
-    SetCursorPos(centre.x, centre.y);
+    ASSERT_TRUE(PlaceCursor(centre.x, centre.y));
     SendMessageA(brush->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    SetCursorPos(centre.x, centre.y - 20);
+    ASSERT_TRUE(PlaceCursor(centre.x, centre.y - 20));
     SendMessageA(brush->hostWindow, WM_MOUSEMOVE, MK_LBUTTON, 0);
     EXPECT_EQ(12, values[0]);
     SendMessageA(brush->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(0, -20));
     EXPECT_EQ(1, Commands(kBrush, 0));
     // Released over the item: the click routing tells the owner, the item does not again.
-    SetCursorPos(centre.x, centre.y);
+    ASSERT_TRUE(PlaceCursor(centre.x, centre.y));
     SendMessageA(brush->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     SendMessageA(brush->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(brush->width / 2, brush->height / 2));
     EXPECT_EQ(2, Commands(kBrush, 0)) << "two releases, two commands";
     // Without the button the pointer changes nothing.
-    SetCursorPos(centre.x, centre.y - 100);
+    ASSERT_TRUE(PlaceCursor(centre.x, centre.y + 100));
     SendMessageA(brush->hostWindow, WM_MOUSEMOVE, 0, 0);
     EXPECT_EQ(12, values[0]);
 
