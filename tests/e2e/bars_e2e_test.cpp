@@ -21,6 +21,7 @@
 namespace {
 
 constexpr uint16_t kEntry = 61696;   // the additional-items menu entry of every bar
+constexpr uint32_t kHot = 0x200, kPressed = 0x400;   // command flags of the item under the pointer
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
     const DWORD start = GetTickCount();
@@ -94,24 +95,111 @@ protected:
         return OnScreen(window, (SHORT)LOWORD(packed), (SHORT)HIWORD(packed));
     }
 
-    // Presses the left button at from, moves to to in steps (each step's move is seen by the
-    // host before the next), and releases there unless told to hold.
-    bool Drag(POINT from, POINT to, int steps = 12, bool release = true) {
-        if (!MoveMouse(from.x, from.y)) return false;
-        PressMouse(MouseButton::Left);
-        release_ = true;
-        Sleep(30);
-        for (int i = 1; i <= steps; ++i) {
-            const int x = from.x + (to.x - from.x) * i / steps, y = from.y + (to.y - from.y) * i / steps;
-            if (!MoveMouse(x, y)) return false;
-            Sleep(15);
+    // Real input under Wine now and then arrives late or never reaches the window, and a
+    // pointer that stood still for 100 ms is read back from the X server, which a late motion
+    // event may have left elsewhere. So the pointer must hold longer than that before a
+    // button goes down, each press is made until the window under the pointer (or its
+    // framework window, for the size grip) holds the capture, and a release until the host
+    // lets go.
+    DWORD HostThread() const { return GetWindowThreadProcessId(window_, nullptr); }
+    HWND HostCapture() const {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        return GetGUIThreadInfo(HostThread(), &info) ? info.hwndCapture : nullptr;
+    }
+    // The host turns the X server's motion events into pointer moves when it next looks at
+    // its input; one still pending from an earlier move would put the pointer back there. A
+    // message it answers makes it take them in first.
+    bool MoveHeld(int x, int y) const {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int ax = x + attempt % 2;
+            if (!MoveMouse(ax, y)) continue;
+            const DWORD start = GetTickCount();
+            bool held = true;
+            while (held && GetTickCount() - start < 150) {
+                Sleep(10);
+                POINT at;
+                held = GetCursorPos(&at) && at.x == ax && at.y == y;
+            }
+            DWORD_PTR answer = 0;
+            if (window_) SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer);
+            POINT at;
+            if (held && GetCursorPos(&at) && at.x == ax && at.y == y) return true;
         }
-        if (release) {
+        return false;
+    }
+    bool PressAt(POINT at) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!MoveHeld(at.x, at.y)) return false;
+            HWND under = WindowFromPoint(at);
+            PressMouse(MouseButton::Left);
+            release_ = true;
+            HWND capture = nullptr;
+            WaitUntil([&] { return (capture = HostCapture()) != nullptr; }, 1500);
+            if (capture && (capture == under || IsChild(capture, under))) return true;
             ReleaseMouse(MouseButton::Left);
             release_ = false;
-            Sleep(50);
+            WaitUntil([&] { return HostCapture() == nullptr; }, 1500);
+            Sleep(GetDoubleClickTime());   // the next press is not a double click
         }
-        return true;
+        return false;
+    }
+    bool Release() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ReleaseMouse(MouseButton::Left);
+            if (WaitUntil([&] { return HostCapture() == nullptr; }, 1500)) {
+                release_ = false;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Presses the left button at from, moves to to in steps, and releases there unless told
+    // to hold.
+    bool Drag(POINT from, POINT to, int steps = 12, bool release = true) {
+        if (!PressAt(from)) return Failed("the press did not arrive at", from);
+        for (int i = 1; i < steps; ++i) {
+            const POINT at = {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+            if (!MoveMouse(at.x, at.y)) return Failed("the pointer did not get to", at);
+            Sleep(15);
+        }
+        if (!MoveHeld(to.x, to.y)) return Failed("the pointer did not stay at", to);
+        return !release || Release() || Failed("the host kept the capture after the release", to);
+    }
+    static bool Failed(const char* what, POINT at) {
+        ADD_FAILURE() << what << " (" << at.x << ", " << at.y << ")";
+        return false;
+    }
+
+    // A click where something takes the capture on the press (an item, the list's header).
+    bool ClickAtConfirmed(int x, int y) { return PressAt(POINT{x, y}) && Release(); }
+
+    // A click on an item: it turns hot under the pointer, pressed, and let go.
+    bool ClickItem(uint16_t id) {
+        HWND item = WaitForItemWindow(host_->ProcessId(), id);
+        if (!item) return false;
+        const POINT c = CentreOf(item);
+        bool hot = false;
+        for (int attempt = 0; attempt < 4 && !hot; ++attempt)
+            hot = MoveHeld(c.x + attempt % 2, c.y) && WaitUntil([&] { return (Ask(kBarAskFlags, id) & kHot) != 0; }, 1500);
+        if (!hot) return Failed("the item did not turn hot", c);
+        bool pressed = false;
+        for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+            PressMouse(MouseButton::Left);
+            release_ = true;
+            pressed = WaitUntil([&] { return (Ask(kBarAskFlags, id) & kPressed) != 0; }, 1500);
+            if (!pressed) ReleaseMouse(MouseButton::Left);
+        }
+        if (!pressed) return Failed("the item did not look pressed", c);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ReleaseMouse(MouseButton::Left);
+            if (WaitUntil([&] { return (Ask(kBarAskFlags, id) & kPressed) == 0; }, 1500)) {
+                release_ = false;
+                return true;
+            }
+        }
+        return Failed("the item stayed pressed", c);
     }
 
     // Right click on the empty client area: the window menu, with the bars' entries first.
@@ -119,14 +207,13 @@ protected:
         HWND swatch = reinterpret_cast<HWND>(Ask(kBarAskSwatch));
         RECT r;
         GetWindowRect(swatch, &r);
-        return ClickAt(r.left - 30, r.bottom + 30, MouseButton::Right) &&
-               WaitForItemWindow(host_->ProcessId(), 61712) != nullptr;
-    }
-    bool ClickItem(uint16_t id) const {
-        HWND item = WaitForItemWindow(host_->ProcessId(), id);
-        if (!item) return false;
-        const POINT c = CentreOf(item);
-        return ClickAt(c.x, c.y);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!MoveHeld(r.left - 30 + attempt, r.bottom + 30)) continue;
+            PressMouse(MouseButton::Right);
+            ReleaseMouse(MouseButton::Right);
+            if (WaitForItemWindow(host_->ProcessId(), 61712, 2000)) return true;
+        }
+        return false;
     }
 
     TestInstallation install_;
@@ -143,7 +230,7 @@ TEST_F(BarsE2E, DraggingTheSliderGivesOneCommandPerChangeAndCoversTheWholeTrack)
     ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskThumb, kHostItemZoom) != 0; }));
     // A press beside the thumb moves the value one step toward the press.
     const POINT thumb = Packed(slider, Ask(kBarAskThumb, kHostItemZoom));
-    ASSERT_TRUE(ClickAt(thumb.x - 12, thumb.y));
+    ASSERT_TRUE(ClickAtConfirmed(thumb.x - 12, thumb.y));
     ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskValue, kValueZoom) == 749; }));
     EXPECT_EQ(1, Commands(kHostItemZoom, 1));
 
@@ -153,7 +240,7 @@ TEST_F(BarsE2E, DraggingTheSliderGivesOneCommandPerChangeAndCoversTheWholeTrack)
     RECT r;
     GetWindowRect(slider, &r);
     ASSERT_TRUE(Drag(from, POINT{r.right + 200, from.y}, 30));
-    ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskValue, kValueZoom) == 1000; }));
+    ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskValue, kValueZoom) == 1000; })) << Ask(kBarAskValue, kValueZoom);
     const int changes = Commands(kHostItemZoom, 1);
     EXPECT_GE(changes, 5) << "the value followed the pointer";
     EXPECT_EQ(0, Ask(kBarAskRepeats, kHostItemZoom)) << "no command without a change";
@@ -170,8 +257,21 @@ TEST_F(BarsE2E, DraggingTheSliderGivesOneCommandPerChangeAndCoversTheWholeTrack)
     ASSERT_TRUE(dimmed);
     ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskThumb, kHostItemDimmed) != 0; }));
     const POINT dimmedThumb = Packed(dimmed, Ask(kBarAskThumb, kHostItemDimmed));
-    ASSERT_TRUE(Drag(dimmedThumb, POINT{dimmedThumb.x + 40, dimmedThumb.y}));
+    // It takes no capture either, so the drag is known to have arrived once a later press
+    // on the enabled slider has.
+    ASSERT_TRUE(MoveHeld(dimmedThumb.x, dimmedThumb.y));
+    PressMouse(MouseButton::Left);
+    release_ = true;
+    for (int i = 1; i <= 8; ++i) {
+        ASSERT_TRUE(MoveMouse(dimmedThumb.x + 5 * i, dimmedThumb.y));
+        Sleep(15);
+    }
+    ReleaseMouse(MouseButton::Left);
+    release_ = false;
+    const POINT zoomThumb = Packed(slider, Ask(kBarAskThumb, kHostItemZoom));
+    ASSERT_TRUE(ClickAtConfirmed(zoomThumb.x, zoomThumb.y));
     EXPECT_EQ(0, Commands(kHostItemDimmed));
+    EXPECT_EQ(20, Ask(kBarAskValue, kValueDimmed));
 }
 
 TEST_F(BarsE2E, DraggingABrushSizeUpRaisesItAndGivesOneCommandWhereverItIsReleased) {
@@ -188,10 +288,9 @@ TEST_F(BarsE2E, DraggingABrushSizeUpRaisesItAndGivesOneCommandWhereverItIsReleas
     // Up and back down, released over the item: no change, one command (from the click).
     ASSERT_TRUE(Drag(c, POINT{c.x, c.y - 30}, 6, false));
     ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskValue, kValueBrush) == 19; }));
-    ASSERT_TRUE(MoveMouse(c.x, c.y));
+    ASSERT_TRUE(MoveHeld(c.x, c.y));
     ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskValue, kValueBrush) == 13; }));
-    ReleaseMouse(MouseButton::Left);
-    release_ = false;
+    ASSERT_TRUE(Release());
     EXPECT_TRUE(WaitUntil([&] { return Commands(kHostItemBrush) == 2; }));
     Sleep(100);
     EXPECT_EQ(2, Commands(kHostItemBrush));
@@ -252,18 +351,18 @@ TEST_F(BarsE2E, TwoClicksOnTheHeaderSortTheListOneWayAndBack) {
     RECT h;
     GetWindowRect(header, &h);
     const POINT name = {h.left + 30, (h.top + h.bottom) / 2};
-    ASSERT_TRUE(ClickAt(name.x, name.y));
+    ASSERT_TRUE(ClickAtConfirmed(name.x, name.y));
     EXPECT_TRUE(WaitUntil([&] { return order() == "4312"; })) << order();
     EXPECT_EQ(-1, Ask(kBarAskList, 3));
     // Two clicks, not a double click.
     Sleep(GetDoubleClickTime() + 100);
-    ASSERT_TRUE(ClickAt(name.x, name.y));
+    ASSERT_TRUE(ClickAtConfirmed(name.x, name.y));
     EXPECT_TRUE(WaitUntil([&] { return order() == "2134"; })) << order();
     EXPECT_EQ(1, Ask(kBarAskList, 3));
     EXPECT_EQ(2, Commands(33778, 3)) << "the owner heard of each click";
     // The size column keeps the direction: smallest first.
     Sleep(GetDoubleClickTime() + 100);
-    ASSERT_TRUE(ClickAt(h.left + 100 + 20, name.y));
+    ASSERT_TRUE(ClickAtConfirmed(h.left + 100 + 20, name.y));
     EXPECT_TRUE(WaitUntil([&] { return order() == "3214"; })) << order();
     EXPECT_EQ(1, Ask(kBarAskList, 2));
 }
@@ -309,7 +408,13 @@ TEST_F(BarsE2E, ANarrowWindowOffersWhatDoesNotFitInTheAdditionalItemsMenu) {
     GetWindowRect(window_, &before);
     GetWindowRect(bottom, &b);
     const POINT corner = {b.right - 4, b.bottom - 4};
-    ASSERT_TRUE(Drag(corner, POINT{corner.x - 330, corner.y}, 12));
+    // The window's sizing holds the X pointer, so the pointer is not waited for on the way.
+    ASSERT_TRUE(PressAt(corner));
+    for (int i = 1; i <= 12; ++i) {
+        ASSERT_TRUE(MoveMouse(corner.x - 330 * i / 12, corner.y));
+        Sleep(15);
+    }
+    ASSERT_TRUE(Release());
     RECT after;
     ASSERT_TRUE(WaitUntil([&] {
         GetWindowRect(window_, &after);
@@ -326,13 +431,11 @@ TEST_F(BarsE2E, ANarrowWindowOffersWhatDoesNotFitInTheAdditionalItemsMenu) {
     HWND entry = ItemWindow(kEntry);
     ASSERT_TRUE(entry);
     ASSERT_TRUE(IsWindowVisible(entry)) << "the additional-items entry shows";
-    const POINT e = CentreOf(entry);
-    ASSERT_TRUE(ClickAt(e.x, e.y));
+    ASSERT_TRUE(ClickItem(kEntry));
     HWND offered = WaitForItemWindow(host_->ProcessId(), kHostItemHelp);
     ASSERT_TRUE(offered);
     EXPECT_NE(help, offered) << "an entry of the popup";
-    const POINT o = CentreOf(offered);
-    ASSERT_TRUE(ClickAt(o.x, o.y));
+    ASSERT_TRUE(ClickItem(kHostItemHelp));
     EXPECT_TRUE(WaitUntil([&] { return Commands(kHostItemHelp) == 1; }));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(offered) || !IsWindowVisible(offered); })) << "the menu closed";
 }
@@ -371,8 +474,8 @@ TEST_F(BarsE2E, AnUndockedBarDocksOnAnotherSideHidesFromTheWindowMenuAndComesBac
         ASSERT_TRUE(MoveMouse(from.x + (left.x - from.x) * i / 12, from.y + (left.y - from.y) * i / 12));
         Sleep(15);
     }
-    ReleaseMouse(MouseButton::Left);
-    release_ = false;
+    ASSERT_TRUE(MoveHeld(left.x, left.y));
+    ASSERT_TRUE(Release());
     ASSERT_TRUE(WaitUntil([&] { return BarField(kBarStandard, kBarFieldSide) == kSideLeft; }));
     HWND leftBay = reinterpret_cast<HWND>(Ask(kBarAskBay, kSideLeft, 0));
     EXPECT_EQ(leftBay, GetParent(standard));

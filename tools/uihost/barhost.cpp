@@ -258,6 +258,7 @@ LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam) {
                 case kValuePaletteSelected: return (int32_t)g_palette[17];
                 case kValuePaletteCell: return lParam >= 0 && lParam < 16 ? (LRESULT)g_palette[lParam] : -1;
                 case kValueFloatWell: return (LRESULT)g_floatWell.colour;
+                case kValueDimmed: return g_dimmed[0];
                 default: return -1;
             }
         case kBarAskBar: {

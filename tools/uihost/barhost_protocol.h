@@ -87,6 +87,7 @@ enum : WPARAM {
     kValuePaletteSelected = 4,
     kValuePaletteCell = 5,
     kValueFloatWell = 6,
+    kValueDimmed = 7,
 };
 
 // The colour of the swatch (a COLORREF), where tests pick from.
