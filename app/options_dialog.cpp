@@ -8,6 +8,7 @@
 #include "../framework/core/dialog_helpers.h"
 #include "../framework/core/file_dialog.h"
 #include "../framework/core/help.h"
+#include "../framework/net/about_dialog.h"
 #include "../framework/core/message_box.h"
 #include "colors_dialog.h"
 #include "favorites_dialog.h"
@@ -272,6 +273,9 @@ void OnCommand(HWND dialog, int id) {
             ReadNumber(dialog, 1053, &g_options.FavoriteCount);
             ClampInt(&g_options.FavoriteCount, 1, 64);
             RunModalDialog(dialog, kFavoritesDialogId, FavoritesDialog, 0);
+            return;
+        case 1004:
+            ShowAboutDialog(dialog, 0);
             return;
         case 1006:
             RunModalDialog(dialog, kFilterDialogId, ExclusionFilterDialog, 0);

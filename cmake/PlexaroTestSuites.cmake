@@ -21,9 +21,15 @@ function(plexaro_add_test_suites target)
   set(ctest_file ${base}_suites.cmake)
   string(REPLACE ";" "\;" props "${ARG_PROPERTIES}")
   file(GENERATE OUTPUT ${include_file} CONTENT
-"set(exe \"$<TARGET_FILE:${target}>\")
+"# Limits grow with PLEXARO_TEST_TIME_SCALE (a whole number; the emulated i686 suite sets it).
+set(_plexaro_scale 1)
+if(\"\$ENV{PLEXARO_TEST_TIME_SCALE}\" MATCHES \"^[1-9][0-9]*$\")
+  set(_plexaro_scale \"\$ENV{PLEXARO_TEST_TIME_SCALE}\")
+endif()
+set(exe \"$<TARGET_FILE:${target}>\")
 set(ctest_file \"${ctest_file}\")
-if(NOT EXISTS \"\${ctest_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${ctest_file}\")
+if(NOT EXISTS \"\${ctest_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${ctest_file}\"
+   OR \"${_PLEXARO_SUITES_SCRIPT}\" IS_NEWER_THAN \"\${ctest_file}\")
   set(emulator \"${CMAKE_CROSSCOMPILING_EMULATOR}\")
   set(prefix \"${ARG_PREFIX}\")
   set(test_timeout \"${ARG_TEST_TIMEOUT}\")

@@ -43,13 +43,16 @@ foreach(suite IN LISTS suites)
   # Each test has test_timeout seconds under the watchdog; the suite's limit lies above the
   # sum a healthy suite needs (a few seconds a test) and above one hung test's limit.
   math(EXPR suite_timeout "${test_timeout} + 30 + 15 * ${count_${suite}}")
+  # Scaled when CTest reads the file, so one listing serves every scale.
   set(launch)
   foreach(part IN LISTS command)
     string(APPEND launch " [==[${part}]==]")
   endforeach()
   string(APPEND content
-    "add_test([==[${name}]==]${launch} [==[--gtest_filter=${suite}.*]==] [==[--plexaro_test_timeout=${test_timeout}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${suite_timeout} WORKING_DIRECTORY [==[${work_dir}]==]"
+    "math(EXPR _plexaro_limit \"${test_timeout} * \${_plexaro_scale}\")\n"
+    "math(EXPR _plexaro_timeout \"${suite_timeout} * \${_plexaro_scale}\")\n"
+    "add_test([==[${name}]==]${launch} [==[--gtest_filter=${suite}.*]==] --plexaro_test_timeout=\${_plexaro_limit})\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT \${_plexaro_timeout} WORKING_DIRECTORY [==[${work_dir}]==]"
     " FAIL_REGULAR_EXPRESSION [==[Running 0 tests]==]${quoted_properties})\n")
 endforeach()
 file(WRITE "${ctest_file}" "${content}")

@@ -13,7 +13,7 @@ constexpr int32_t kItemStatusKey = -2;
 
 bool CursorOver(HWND window) {
     POINT cursor;
-    return window && GetCursorPos(&cursor) && WindowFromPoint(cursor) == window;
+    return window && ItemPointerPosition(&cursor) && WindowFromPoint(cursor) == window;
 }
 
 bool AnyButtonDown() {

@@ -77,7 +77,7 @@ bool CMenu::IsOverArrow() const {
     if (!hostWindow) return false;
     POINT cursor;
     RECT client;
-    if (!GetCursorPos(&cursor) || !ScreenToClient(hostWindow, &cursor) || !GetClientRect(hostWindow, &client))
+    if (!ItemPointerPosition(&cursor) || !ScreenToClient(hostWindow, &cursor) || !GetClientRect(hostWindow, &client))
         return false;
     return IsOverArrowPart(cursor.x, client.right, arrowWidth);
 }

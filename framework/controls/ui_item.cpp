@@ -25,9 +25,28 @@ constexpr int kToolTipTextSize = 260;
 
 HINSTANCE Module() { return App().instance ? App().instance : GetModuleHandleA(nullptr); }
 
+// The position of the mouse message being handled by a host window, when there is one.
+bool g_messagePointerKnown = false;
+POINT g_messagePointer = {};
+
 bool CursorOver(HWND window) {
     POINT cursor;
-    return window && GetCursorPos(&cursor) && WindowFromPoint(cursor) == window;
+    return window && ItemPointerPosition(&cursor) && WindowFromPoint(cursor) == window;
+}
+
+bool IsPositionedMouseMessage(UINT message, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            return lParam != -1;
+        default:
+            return false;
+    }
 }
 
 // The framework window that holds a window, looking up through its ancestors.
@@ -51,6 +70,14 @@ bool RegisterItemWindowClass(HINSTANCE instance) {
     itemClass.lpszClassName = kItemWindowClass;
     if (RegisterClassA(&itemClass)) return true;
     return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool ItemPointerPosition(POINT* screen) {
+    if (g_messagePointerKnown) {
+        *screen = g_messagePointer;
+        return true;
+    }
+    return GetCursorPos(screen) != FALSE;
 }
 
 uint32_t MouseButtonsNow(unsigned messageButton) {
@@ -335,9 +362,22 @@ LRESULT CALLBACK CUIItem::HostWindowProc(HWND hwnd, UINT message, WPARAM wParam,
     // Items deleted while this message is handled (the popup this item sits in may close)
     // go only once every host window message on the stack has returned.
     CApplication& app = App();
+    // The pointer decisions of this message (over the item, over its arrow part) follow the
+    // position the message carries: the cursor may have moved on since it was queued.
+    const bool outerKnown = g_messagePointerKnown;
+    const POINT outer = g_messagePointer;
+    if (IsPositionedMouseMessage(message, lParam)) {
+        POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+        if (ClientToScreen(hwnd, &at)) {
+            g_messagePointer = at;
+            g_messagePointerKnown = true;
+        }
+    }
     ++app.itemMessageDepth;
     LRESULT result = item->HandleHostMessage(hwnd, message, wParam, lParam);
     if (--app.itemMessageDepth == 0) app.DeletePendingItems();
+    g_messagePointerKnown = outerKnown;
+    g_messagePointer = outer;
     return result;
 }
 
@@ -395,6 +435,8 @@ LRESULT CUIItem::HandleHostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             if (enabled) {
                 if (app.hoverWindow == hwnd) app.hoverWindow = nullptr;
                 app.OnItemLeave(this);
+                // Coming back onto the same pixel is an entry again, not a repeated move.
+                lastPointer = 0;
             }
             break;
         case WM_NCDESTROY:

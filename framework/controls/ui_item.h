@@ -133,5 +133,10 @@ public:
 // the object supplied (the command's data), which the caller does not own.
 CUIItem* CreateItem(uint16_t type, void* custom);
 
+// Where the pointer is, on the screen: while a host window handles a mouse message, the
+// position that message carries (the event's own, not wherever the pointer got to since);
+// otherwise the cursor position. False when neither is known.
+bool ItemPointerPosition(POINT* screen);
+
 // Mouse buttons for a message's own button plus every button that is down now.
 uint32_t MouseButtonsNow(unsigned messageButton);

@@ -5,6 +5,7 @@
 #include "blob_store.h"
 #include "crc32.h"
 #include "elevation.h"
+#include "../net/update_check.h"
 #include "../window/frame_window.h"
 #include "../controls/bar.h"
 #include "../controls/menu.h"
@@ -90,6 +91,9 @@ HWND CApplication::ToolTipWindow() {
 void CApplication::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // The update check's worker uses the texts, the painter's fonts and the data folder:
+    // stop it before any of them goes.
+    StopUpdateCheck();
     ReleaseInstanceCheck();
     // Menus first: their windows belong to the framework windows and the tooltip to come.
     CloseMenus(nullptr);

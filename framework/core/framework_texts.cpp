@@ -9,7 +9,7 @@ TextRecord g_frameworkTexts[] = {
     {61442, {" * ", N, "Displays additional items", "Additional Items"}},
     {61443, {"Error initializing the application!\nError code 0x%08X.", "Ag"}},
     {61444, {"Ready"}},
-    {61445, {"%s v%d.%d.%d"}},
+    {61445, {"%s v%d.%d.%d", "Copyright (c) Ombrix. All rights reserved.", "http://www.ombrix.invalid/"}},
     {61447, {"Could not display the manual \"%s\".\nPlease make sure that a viewer for this file type is installed on your system.",
              "Could not find the manual \"%s\".\nPlease reinstall the program."}},
     {61448, {"Could not access the data path!\n%s\nPlease make sure that this path is accessible or choose a different data path during setup.",

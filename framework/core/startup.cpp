@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "application.h"
+#include "../backup/config_archive.h"
 #include "blob_store.h"
 #include "crc32.h"
 #include "data_folders.h"
@@ -14,6 +15,7 @@
 #include "message_box.h"
 #include "path_util.h"
 #include "../controls/ui_item.h"
+#include "../net/update_check.h"
 
 namespace {
 
@@ -128,6 +130,9 @@ int InitApplication(HINSTANCE instance, uint16_t productTextId, TextRecord* prog
     bool handingOver = running || parse == -1;
 
     if (!handingOver) {
+        // The archive first: a reset then gets the installation's start-up files back at
+        // once, and a restore keeps what it brought over them.
+        ApplyPendingArchive();
         CopyStartupFiles();
     }
 
@@ -173,5 +178,6 @@ int InitApplication(HINSTANCE instance, uint16_t productTextId, TextRecord* prog
 
     if (!RegisterStandardImages(app.painter)) return Fail(kErrorImageNotRegistered);
     if (RegisterStandardCommands(&app.commands) != 0) return Fail(kErrorCommandNotRegistered);
+    ScheduleUpdateCheck();
     return 0;
 }

@@ -450,6 +450,27 @@ TEST_F(ToolkitTest, MoveWithMinusOneEntersWithoutKeepingThePosition) {
     EXPECT_EQ(std::string(), StatusText(*frame_, -2)) << "leaving clears the item's status text";
 }
 
+TEST_F(ToolkitTest, ComingBackOntoTheSamePixelAfterLeavingIsHotAgain) {
+    CUIItem* a = Place(kApply, 10);
+    CUIItem* other = Place(kOther, 120);
+    ASSERT_TRUE(a && other);
+    SendMessageA(a->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(Flags(kApply) & CMD_HOT);
+    // Over to the other item and straight back to the pixel the pointer left from.
+    SendMessageA(other->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    SendMessageA(a->hostWindow, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(Flags(kApply) & CMD_HOT);
+    SendMessageA(a->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(Flags(kApply) & CMD_HOT) << "an entry, not a repeated move";
+    EXPECT_EQ(a->hostWindow, App().hoverWindow);
+    EXPECT_EQ(a, App().hotItem);
+    // A move that really repeats the position is still ignored.
+    App().SetItemState(a, 0, CMD_HOT);
+    SendMessageA(a->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(Flags(kApply) & CMD_HOT);
+    SendMessageA(a->hostWindow, WM_MOUSELEAVE, 0, 0);
+}
+
 TEST_F(ToolkitTest, ChangedStateRepaintsOnlyTheItemThatChangedIt) {
     CUIItem* a = Place(kApply, 10);
     CUIItem* b = Place(kApply, 120);
@@ -673,7 +694,8 @@ TEST_F(ToolkitTest, SplitEntryCommandsFromItsMainPartAndOpensFromItsArrow) {
     EXPECT_FALSE(split->popupOpen);
     SetCursorPos(r.right - 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(split->IsOverArrow());
-    SendMessageA(split->hostWindow, WM_LBUTTONDOWN, 0, 0);
+    // The press says where it happened: on the arrow part.
+    SendMessageA(split->hostWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(r.right - r.left - 2, (r.bottom - r.top) / 2));
     EXPECT_TRUE(Flags(kSplit) & CMD_SPLITPRESSED);
     EXPECT_FALSE(Flags(kSplit) & CMD_PRESSED);
     SendMessageA(split->hostWindow, WM_LBUTTONUP, 0, -1);
@@ -686,6 +708,31 @@ TEST_F(ToolkitTest, SplitEntryCommandsFromItsMainPartAndOpensFromItsArrow) {
     Click(split);
     EXPECT_TRUE(split->popupOpen);
     EXPECT_EQ(1, Count(UIM_COMMAND, kSplit));
+    ParkCursor();
+}
+
+TEST_F(ToolkitTest, PressOnASplitEntryCountsWhereThePressHappenedNotWhereThePointerIsNow) {
+    CMenu* split = static_cast<CMenu*>(Place(kSplit, 10));
+    ASSERT_TRUE(split);
+    RECT r;
+    GetWindowRect(split->hostWindow, &r);
+    const int middle = (r.bottom - r.top) / 2;
+    // The pointer has moved on to the arrow part since the press on the main part was queued.
+    SetCursorPos(r.right - 2, (r.top + r.bottom) / 2);
+    SendMessageA(split->hostWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(3, middle));
+    EXPECT_TRUE(Flags(kSplit) & CMD_PRESSED);
+    EXPECT_FALSE(Flags(kSplit) & CMD_SPLITPRESSED);
+    SendMessageA(split->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(3, middle));
+    EXPECT_EQ(1, Count(UIM_COMMAND, kSplit)) << "the main part gives the command";
+    EXPECT_FALSE(split->popupOpen);
+    // And the other way round: a press on the arrow part while the pointer is on the main part.
+    SetCursorPos(r.left + 3, (r.top + r.bottom) / 2);
+    SendMessageA(split->hostWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(r.right - r.left - 2, middle));
+    EXPECT_TRUE(Flags(kSplit) & CMD_SPLITPRESSED);
+    SendMessageA(split->hostWindow, WM_LBUTTONUP, 0, -1);
+    EXPECT_TRUE(split->popupOpen) << "the arrow part opens the popup";
+    EXPECT_EQ(1, Count(UIM_COMMAND, kSplit));
+    App().CloseMenus(nullptr);
     ParkCursor();
 }
 
@@ -779,6 +826,7 @@ TEST_F(ToolkitTest, AThousandContextMenusLeaveNoWindowsOrObjectsBehind) {
     app.CloseMenus(nullptr);
     const int windows = CountThreadWindows();
     const int objects = CountGdiObjects();
+    ASSERT_GT(objects, 0) << "the GDI objects can be counted";
     const int items = app.items.Count();
     for (int i = 0; i < 1000; ++i) {
         CMenu* menu = app.ShowContextMenu(kMenuA, at, frame_->window);

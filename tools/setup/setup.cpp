@@ -2,8 +2,10 @@
 // extension stand-in into the installation folder, creates its "Init" folder and writes
 // the installation record into HKLM "Software\Ombrix", value "Plexaro".
 //
-//   PlexaroSetup /install [FOLDER] [/data CUSTOMFOLDER [/peruser]]
+//   PlexaroSetup /install [FOLDER] [/data CUSTOMFOLDER [/peruser]] [/update URL] [/download URL]
 //   PlexaroSetup /uninstall
+// /update sets the address of the version document the update check fetches (a test server,
+// say); /download the page the update dialog opens.
 #include <windows.h>
 #include <shlobj.h>
 #include <cstdio>
@@ -18,7 +20,8 @@ const char kDefaultFolder[] = "C:\\Program Files\\Ombrix\\Plexaro";
 const char* const kFiles[] = {"Plexaro.exe", "Plexaro32.dll", "Plexaro.chm"};
 
 int Usage() {
-    fprintf(stderr, "usage: PlexaroSetup /install [FOLDER] [/data CUSTOMFOLDER [/peruser]] | /uninstall\n");
+    fprintf(stderr, "usage: PlexaroSetup /install [FOLDER] [/data CUSTOMFOLDER [/peruser]] [/update URL] "
+                    "[/download URL] | /uninstall\n");
     return 2;
 }
 
@@ -27,7 +30,11 @@ bool CreateFolders(const char* path) {
     return rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS || rc == ERROR_FILE_EXISTS;
 }
 
-int Install(const char* folder, const char* dataFolder, bool perUser) {
+const char kDefaultUpdateAddress[] = "http://update.ombrix.invalid/Plexaro/version.txt";
+const char kDefaultDownloadAddress[] = "http://update.ombrix.invalid/Plexaro/download.htm";
+
+int Install(const char* folder, const char* dataFolder, bool perUser, const char* updateAddress,
+            const char* downloadAddress) {
     char source[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, source, sizeof(source));
     char* slash = strrchr(source, '\\');
@@ -67,9 +74,13 @@ int Install(const char* folder, const char* dataFolder, bool perUser) {
         record.perUserSubfolderFlag = perUser ? 1 : 0;
         if (!CopyBounded(record.customDataFolder, sizeof(record.customDataFolder), dataFolder)) return 1;
     }
-    // Reserved for the update check: the maker's server is configured per installation.
-    CopyBounded(record.updateAddress, sizeof(record.updateAddress), "http://update.ombrix.invalid/Plexaro/version.txt");
-    CopyBounded(record.downloadAddress, sizeof(record.downloadAddress), "http://update.ombrix.invalid/Plexaro/download.htm");
+    // The maker's server is configured per installation; an address that does not fit is an
+    // error, never a cut (a cut address names another document).
+    if (!CopyBounded(record.updateAddress, sizeof(record.updateAddress), updateAddress) ||
+        !CopyBounded(record.downloadAddress, sizeof(record.downloadAddress), downloadAddress)) {
+        fprintf(stderr, "address too long (at most 259 characters)\n");
+        return 1;
+    }
 
     HKEY key;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Ombrix", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
@@ -102,11 +113,15 @@ int main(int argc, char** argv) {
     const char* folder = kDefaultFolder;
     const char* dataFolder = nullptr;
     bool perUser = false;
+    const char* updateAddress = kDefaultUpdateAddress;
+    const char* downloadAddress = kDefaultDownloadAddress;
     for (int i = 2; i < argc; ++i) {
         if (_stricmp(argv[i], "/data") == 0 && i + 1 < argc) dataFolder = argv[++i];
+        else if (_stricmp(argv[i], "/update") == 0 && i + 1 < argc) updateAddress = argv[++i];
+        else if (_stricmp(argv[i], "/download") == 0 && i + 1 < argc) downloadAddress = argv[++i];
         else if (_stricmp(argv[i], "/peruser") == 0) perUser = true;
         else if (argv[i][0] != '/') folder = argv[i];
         else return Usage();
     }
-    return Install(folder, dataFolder, perUser);
+    return Install(folder, dataFolder, perUser, updateAddress, downloadAddress);
 }

@@ -1,6 +1,7 @@
 #include "process_objects.h"
 
 #include <windows.h>
+#include <cstdint>
 #include <winternl.h>
 
 namespace {
@@ -29,6 +30,9 @@ int CountGdiObjects() {
     if (reported > 0) return static_cast<int>(reported);
 #ifdef _WIN64
     constexpr size_t kTableOffset = 0xF8;   // PEB.GdiSharedHandleTable
+#else
+    constexpr size_t kTableOffset = 0x94;
+#endif
     constexpr int kEntries = 65536;
     constexpr size_t kEntrySize = 24;
     constexpr size_t kTypeOffset = 14;
@@ -41,11 +45,25 @@ int CountGdiObjects() {
         return -1;
     const BYTE* peb = reinterpret_cast<const BYTE*>(basic.PebBaseAddress);
     const BYTE* table = *reinterpret_cast<const BYTE* const*>(peb + kTableOffset);
+#ifndef _WIN64
+    // A 32-bit process on a 64-bit system: the table is named in the 64-bit process block,
+    // found through the thread's 64-bit block (kept in the 32-bit block's GdiBatchCount).
+    if (!table) {
+        constexpr size_t kBatchCountOffset = 0xF70, kTeb64PebOffset = 0x60, kPeb64TableOffset = 0xF8;
+        const BYTE* teb = reinterpret_cast<const BYTE*>(NtCurrentTeb());
+        const BYTE* teb64 = reinterpret_cast<const BYTE*>(
+            static_cast<uintptr_t>(*reinterpret_cast<const uint32_t*>(teb + kBatchCountOffset)));
+        if (teb64) {
+            const BYTE* peb64 = reinterpret_cast<const BYTE*>(
+                static_cast<uintptr_t>(*reinterpret_cast<const uint32_t*>(teb64 + kTeb64PebOffset)));
+            if (peb64)
+                table = reinterpret_cast<const BYTE*>(
+                    static_cast<uintptr_t>(*reinterpret_cast<const uint32_t*>(peb64 + kPeb64TableOffset)));
+        }
+    }
+#endif
     if (!table) return -1;
     int count = 0;
     for (int i = 0; i < kEntries; ++i) count += table[i * kEntrySize + kTypeOffset] != 0;
     return count;
-#else
-    return -1;
-#endif
 }

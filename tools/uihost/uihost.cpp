@@ -134,6 +134,19 @@ struct Seen {
     int rightDowns = 0, rightUps = 0;
 } g_seen;
 
+// The last mouse message any window of the host took from its queue: the tests' proof that
+// a pointer they moved has arrived.
+POINT g_pointer = {-1, -1};
+LONG g_mouseMessages = 0;
+
+LRESULT CALLBACK MouseSeen(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && lParam) {
+        g_pointer = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam)->pt;
+        ++g_mouseMessages;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // A strip of items (the menu bar, the tool bar, the column): answers what a window that
 // holds items must answer, and paints a panel behind them.
 struct Strip {
@@ -320,6 +333,8 @@ LRESULT Answer(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case kHostResetCounts:
             g_seen = Seen();
             return 0;
+        case kHostAskPointer:
+            return wParam == 1 ? g_mouseMessages : MAKELONG((SHORT)g_pointer.x, (SHORT)g_pointer.y);
         default:
             return 0;
     }
@@ -356,7 +371,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
             break;
         default:
-            if (message >= kHostAskFlags && message <= kHostResetCounts) return Answer(hwnd, message, wParam, lParam);
+            if (message >= kHostAskFlags && message <= kHostAskPointer) return Answer(hwnd, message, wParam, lParam);
             break;
     }
     return CallWindowProcA(App().chainedWindowProc, hwnd, message, wParam, lParam);
@@ -417,6 +432,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     GetWindowRect(toolBar.window, &bar);
     PlaceStrip(&column, frame, 8, barHeight + 4 + (bar.bottom - bar.top) + 16, true, 0);
 
+    HHOOK mouseSeen = SetWindowsHookExA(WH_MOUSE, MouseSeen, nullptr, GetCurrentThreadId());
     app.windows[at]->Show(SW_SHOWNORMAL, SW_SHOWNORMAL);
 
     MSG message;
@@ -425,6 +441,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
         DispatchMessageA(&message);
     }
 
+    if (mouseSeen) UnhookWindowsHookEx(mouseSeen);
     app.CloseMenus(nullptr);
     for (Strip& strip : g_strips) {
         for (CUIItem* item : strip.items) delete item;

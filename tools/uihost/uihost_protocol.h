@@ -64,6 +64,8 @@ enum : UINT {
     kHostAskPixels = WM_APP + 111,      // wParam a window of the host: CRC-32 of its client area's pixels
     kHostAskPixel = WM_APP + 112,       // wParam a window, lParam x, y (client): the colour there
     kHostResetCounts = WM_APP + 113,    // forgets the command counts
+    kHostAskPointer = WM_APP + 114,     // where the last mouse message the host took found the pointer:
+                                        // MAKELONG(x, y) on the screen (wParam 1: how many it took)
 };
 
 // Asked for with kHostAskObjects.
