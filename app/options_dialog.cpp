@@ -129,7 +129,8 @@ void OnInit(HWND dialog) {
 
     char extensions[1040];
     FormatStringList(g_options.IncludeExtensions, sizeof(g_options.IncludeExtensions), extensions, sizeof(extensions));
-    SendDlgItemMessageA(dialog, 1020, EM_LIMITTEXT, 259, 0);
+    // Room for the whole stored list as shown: a full field shows longer than it stores.
+    SendDlgItemMessageA(dialog, 1020, EM_LIMITTEXT, sizeof(extensions) - 1, 0);
     SetDlgItemTextA(dialog, 1020, extensions);
 
     SendDlgItemMessageA(dialog, 1027, TBM_SETRANGE, FALSE, MAKELPARAM(0, 1000));
@@ -185,12 +186,24 @@ void ShowInvalidPath(HWND dialog) {
 // Takes the typed fields over and saves; false when not everything could be stored (the
 // user has been told, and the dialog stays open).
 bool TakeOverAndSave(HWND dialog, int mode) {
-    LRESULT unit = SendDlgItemMessageA(dialog, 1081, CB_GETCURSEL, 0, 0);
-    if (unit >= 0) g_options.SizeUnits = (int32_t)unit;
-
+    // A list that does not fit the field is refused before anything is taken over, never
+    // stored cut: the user would lose extensions without being told.
     char extensions[1040];
     GetDlgItemTextA(dialog, 1020, extensions, sizeof(extensions));
-    g_options.IncludeAllExtensions = ParseExtensionList(extensions, g_options.IncludeExtensions);
+    char included[sizeof(g_options.IncludeExtensions)];
+    memcpy(included, g_options.IncludeExtensions, sizeof(included));
+    bool whole = false;
+    const int all = ParseExtensionList(extensions, included, &whole);
+    if (!whole) {
+        ShowMessage(dialog, App().productName, App().Text(kTextIncludeTooLong, 0), 0x111, 0);
+        SetFocus(GetDlgItem(dialog, 1020));
+        return false;
+    }
+    memcpy(g_options.IncludeExtensions, included, sizeof(included));
+    g_options.IncludeAllExtensions = all;
+
+    LRESULT unit = SendDlgItemMessageA(dialog, 1081, CB_GETCURSEL, 0, 0);
+    if (unit >= 0) g_options.SizeUnits = (int32_t)unit;
 
     ReadText(dialog, 1019, g_options.UnknownTypeCommand, sizeof(g_options.UnknownTypeCommand));
     ReadText(dialog, 1022, g_options.StartMenuRoot, sizeof(g_options.StartMenuRoot));

@@ -17,5 +17,7 @@ TextRecord g_programTexts[] = {
     {kTextRestartRefused,
      {"The command for files of unknown type was not changed!\nThe program could not be restarted with "
       "administrator rights to change it."}},
+    {kTextIncludeTooLong,
+     {"The list of file extensions is too long.\nRemove an extension before saving the list."}},
     {kTextTableEnd, {}},
 };

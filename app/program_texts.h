@@ -12,4 +12,5 @@ enum : uint16_t {
     kTextFilterFull = 21,        // 0 the excluded objects, 1 the excluded extensions
     kTextFavoritesUnlisted = 22,
     kTextRestartRefused = 23,
+    kTextIncludeTooLong = 24,
 };

@@ -21,16 +21,6 @@ namespace {
 
 const std::string kProductEntry = std::string("\0" "1.0.0", 6);
 
-// The stored form of a path's item ID list, a well-formed favourite.
-std::string ListBytes(const std::string& path) {
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(SHParseDisplayName(wide, nullptr, &list, 0, nullptr)) || !list) return "";
-    std::string bytes(reinterpret_cast<const char*>(list), ILGetSize(list));
-    CoTaskMemFree(list);
-    return bytes;
-}
 
 // Every file below folder, by relative path ("x\name.dcf"), with its bytes.
 void CollectFiles(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>* files) {
@@ -206,8 +196,8 @@ protected:
     }
 
     void WriteRecords() {
-        favorite0_ = ListBytes("C:\\windows");
-        favorite1_ = ListBytes("C:\\users");
+        favorite0_ = ItemIdListBytes("C:\\windows");
+        favorite1_ = ItemIdListBytes("C:\\users");
         ASSERT_FALSE(favorite0_.empty());
         ASSERT_TRUE(WriteBytes(install.DataFile("FAV0.dcf"), favorite0_));
         ASSERT_TRUE(WriteBytes(install.DataFile("FAV1.dcf"), favorite1_));

@@ -43,16 +43,6 @@ std::string NameOfList(const std::string& bytes) {
     return name;
 }
 
-// The stored form of a path's list, as the test's own shell makes it.
-std::string ListBytes(const std::string& path) {
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(SHParseDisplayName(wide, nullptr, &list, 0, nullptr)) || !list) return "";
-    std::string bytes(reinterpret_cast<const char*>(list), ILGetSize(list));
-    CoTaskMemFree(list);
-    return bytes;
-}
 
 std::vector<std::string> Items(HWND dialog) { return ListBoxItems(dialog, kList); }
 
@@ -153,9 +143,9 @@ TEST_F(FavoritesE2E, AddedFavouritesAreStoredInOrderAndComeBackAfterARestart) {
 
 // Removing every favourite shrinks the stored series to nothing.
 TEST_F(FavoritesE2E, RemovingAllFavouritesLeavesNoRecordBehind) {
-    const std::string list = ListBytes(Folder("Second"));
+    const std::string list = ItemIdListBytes(Folder("Second"));
     ASSERT_FALSE(list.empty());
-    const std::string stored[] = {list, kSeparatorRecord, ListBytes(Folder("First")), kSeparatorRecord};
+    const std::string stored[] = {list, kSeparatorRecord, ItemIdListBytes(Folder("First")), kSeparatorRecord};
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(WriteBytes(FavFile(install, i), stored[i]));
 
     RunningProgram program("");

@@ -1,6 +1,7 @@
 // The options dialog of the real program, driven with window messages.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdio>
 #include <cstring>
 
 #include "../../app/options_record.h"
@@ -194,6 +195,83 @@ TEST_F(OptionsDialogE2E, OpeningShowsTheRecordAndReadsSlidersBack) {
     EXPECT_EQ((1u << 16) | 1u, saved.ToolTips);
     EXPECT_EQ(0, memcmp(saved.IncludeExtensions, "txt\0doc\0\0", 9));
     EXPECT_EQ(0, saved.IncludeAllExtensions);
+}
+
+// count entries "x00", "x01", ...: as typed (", " between them) and as stored (each ended by
+// a zero, the list by one more).
+std::string TypedExtensions(int count) {
+    std::string text;
+    char entry[8];
+    for (int i = 0; i < count; ++i) {
+        snprintf(entry, sizeof(entry), "x%02d", i);
+        text += (i ? ", " : "") + std::string(entry);
+    }
+    return text;
+}
+
+std::string StoredExtensions(int count) {
+    std::string field;
+    char entry[8];
+    for (int i = 0; i < count; ++i) {
+        snprintf(entry, sizeof(entry), "x%02d", i);
+        field += std::string(entry) + '\0';
+    }
+    return field + '\0';
+}
+
+TEST_F(OptionsDialogE2E, AnIncludeListTooLongForTheRecordIsRefusedNotCut) {
+    ASSERT_EQ(0u, RunProgram("-SAVEASADMIN").exitCode);
+    OptionsRecord record = ReadOptionsFile(install.DataFile("Options.dcf"));
+    memset(record.IncludeExtensions, 0, sizeof(record.IncludeExtensions));
+    memcpy(record.IncludeExtensions, "exe\0lnk\0bat\0", 13);
+    const std::string before((const char*)&record, sizeof(record));
+    ASSERT_TRUE(WriteBytes(install.DataFile("Options.dcf"), before));
+
+    RunningProgram program("");
+    HWND dialog = Open(program);
+    ASSERT_NE(nullptr, dialog);
+    // 65 entries of four bytes and the list's end need 261 bytes of the 260-byte field.
+    SetText(dialog, 1020, TypedExtensions(65));
+    PostClick(dialog, IDOK);
+    HWND box = WaitForOwnedDialog(program.ProcessId(), dialog);
+    ASSERT_NE(nullptr, box) << "OK took a list that does not fit without a word";
+    char caption[64] = "";
+    GetWindowTextA(box, caption, sizeof(caption));
+    EXPECT_STREQ("Plexaro", caption);
+    EXPECT_EQ("The list of file extensions is too long.", GetText(box, 51002));
+    ClickButton(box, IDOK);
+    ASSERT_TRUE(WaitGone(box));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed after the refusal";
+    EXPECT_EQ(before, ReadBytes(install.DataFile("Options.dcf"))) << "the refused list was stored";
+    EXPECT_EQ(TypedExtensions(65), GetText(dialog, 1020)) << "the typed list was changed";
+
+    // One entry fewer fits exactly, and is stored whole.
+    SetText(dialog, 1020, TypedExtensions(64));
+    ClickButton(dialog, IDOK);
+    ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit(10000));
+    const OptionsRecord saved = ReadOptionsFile(install.DataFile("Options.dcf"));
+    const std::string stored = StoredExtensions(64);
+    ASSERT_LE(stored.size(), sizeof(saved.IncludeExtensions));
+    EXPECT_EQ(stored, std::string(saved.IncludeExtensions, stored.size()));
+}
+
+TEST_F(OptionsDialogE2E, AFullIncludeListIsShownWholeAndOkStoresItUnchanged) {
+    ASSERT_EQ(0u, RunProgram("-SAVEASADMIN").exitCode);
+    OptionsRecord record = ReadOptionsFile(install.DataFile("Options.dcf"));
+    // 64 entries fill the field; shown with ", " they take 318 characters.
+    const std::string stored = StoredExtensions(64);
+    memset(record.IncludeExtensions, 0, sizeof(record.IncludeExtensions));
+    memcpy(record.IncludeExtensions, stored.data(), stored.size());
+    ASSERT_TRUE(WriteBytes(install.DataFile("Options.dcf"), std::string((const char*)&record, sizeof(record))));
+
+    RunningProgram program("");
+    HWND dialog = Open(program);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(TypedExtensions(64), GetText(dialog, 1020));
+    ClickButton(dialog, IDOK);
+    ASSERT_NO_FATAL_FAILURE(program.ExpectCleanExit(10000));
+    const OptionsRecord saved = ReadOptionsFile(install.DataFile("Options.dcf"));
+    EXPECT_EQ(0, memcmp(record.IncludeExtensions, saved.IncludeExtensions, sizeof(saved.IncludeExtensions)));
 }
 
 }  // namespace

@@ -142,16 +142,6 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
     return files;
 }
 
-// The stored form of a folder's item ID list, as the shell makes it.
-std::string ListBytes(const std::string& path) {
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(SHParseDisplayName(wide, nullptr, &list, 0, nullptr)) || !list) return "";
-    std::string bytes(reinterpret_cast<const char*>(list), ILGetSize(list));
-    CoTaskMemFree(list);
-    return bytes;
-}
 
 void PutList(char* field, const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
@@ -242,7 +232,7 @@ public:
             if (i % 4 != 3) {
                 std::string folder = install.Temp().File("Favourite" + std::to_string(i));
                 ASSERT_TRUE(MakeFolders(folder));
-                bytes = ListBytes(folder);
+                bytes = ItemIdListBytes(folder);
                 ASSERT_FALSE(bytes.empty());
             }
             ASSERT_TRUE(WriteBytes(Fav(i), bytes));

@@ -1,5 +1,6 @@
 #include "installation.h"
 
+#include <shlobj.h>
 #include <tlhelp32.h>
 #include <cstring>
 
@@ -187,4 +188,14 @@ bool UnknownTypeCommandGuard::Read(std::string* out) {
     value[size < sizeof(value) ? size : sizeof(value) - 1] = 0;
     *out = value;
     return ok;
+}
+
+std::string ItemIdListBytes(const std::string& path) {
+    wchar_t wide[MAX_PATH];
+    if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) return "";
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(SHParseDisplayName(wide, nullptr, &list, 0, nullptr)) || !list) return "";
+    std::string bytes(reinterpret_cast<const char*>(list), ILGetSize(list));
+    CoTaskMemFree(list);
+    return bytes;
 }

@@ -57,6 +57,10 @@ std::string BuildFolder();
 RunResult RunProgram(const std::string& arguments, DWORD timeoutMs = 30000, const std::string& program = "",
                      const std::function<void(DWORD)>& whilePolling = nullptr);
 
+// The stored form of a path's item ID list (what a favourite record holds), as the shell
+// makes it; empty when the shell cannot parse the path.
+std::string ItemIdListBytes(const std::string& path);
+
 // Waits until no process runs the given executable file name (e.g. a restarted copy).
 bool WaitForNoProcess(const char* exeName, DWORD timeoutMs);
 
