@@ -18,9 +18,11 @@ CBrushSize* g_brushDragging = nullptr;
 
 HINSTANCE Module() { return App().instance ? App().instance : GetModuleHandleA(nullptr); }
 
+// The pointer as the message being handled has it, as the click routing sees it: the hooks and
+// the routing agree on whether a release was over the item, so one of them tells the owner.
 bool CursorOver(HWND window) {
     POINT cursor;
-    return window && GetCursorPos(&cursor) && WindowFromPoint(cursor) == window;
+    return window && ItemPointerPosition(&cursor) && WindowFromPoint(cursor) == window;
 }
 
 bool Enabled(const CUIItem* item) {
@@ -31,7 +33,7 @@ bool Enabled(const CUIItem* item) {
 // The colour of the screen under the pointer, as 0xAARRGGBB.
 uint32_t ScreenColourAtCursor() {
     POINT cursor;
-    if (!GetCursorPos(&cursor)) return WithAlpha(0, 255);
+    if (!ItemPointerPosition(&cursor)) return WithAlpha(0, 255);
     HDC screen = GetDC(nullptr);
     const COLORREF pixel = screen ? GetPixel(screen, cursor.x, cursor.y) : 0;
     if (screen) ReleaseDC(nullptr, screen);
@@ -187,7 +189,7 @@ void CPalette::MouseHook(HWND host, UINT message, WPARAM, LPARAM, CUIItem* item)
         }
     } else if (IsButtonDown(message)) {
         POINT cursor;
-        if (GetCursorPos(&cursor) && ScreenToClient(host, &cursor)) {
+        if (ItemPointerPosition(&cursor) && ScreenToClient(host, &cursor)) {
             PartRect parts[kPaletteCells];
             for (int k = 0; k < kPaletteCells; ++k)
                 parts[k] = PartRect{palette->cells[k].left, palette->cells[k].top, palette->cells[k].right,
@@ -272,14 +274,15 @@ void CBrushSize::MouseHook(HWND host, UINT message, WPARAM wParam, LPARAM, CUIIt
     POINT cursor = {0, 0};
     switch (message) {
         case WM_LBUTTONDOWN:
-            if (Enabled(item) && GetCursorPos(&cursor)) {
+            if (Enabled(item) && ItemPointerPosition(&cursor)) {
                 g_brushStartY = cursor.y;
                 g_brushStartValue = value[0];
                 g_brushDragging = brush;
             }
             break;
         case WM_MOUSEMOVE:
-            if (g_brushDragging == brush && g_brushStartY != kNoDrag && (wParam & MK_LBUTTON) && GetCursorPos(&cursor)) {
+            if (g_brushDragging == brush && g_brushStartY != kNoDrag && (wParam & MK_LBUTTON) &&
+                ItemPointerPosition(&cursor)) {
                 const int32_t next = BrushSizeValue(g_brushStartY, cursor.y, g_brushStartValue, value[1], value[2]);
                 if (next != value[0]) {
                     value[0] = next;

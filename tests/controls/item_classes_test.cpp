@@ -475,7 +475,9 @@ TEST_F(ItemClassesTest, APaletteWritesAPickedColourOnlyIntoARealCell) {
     GetWindowRect(palette->hostWindow, &window);
     ASSERT_TRUE(PlaceCursor(window.left + (palette->cells[9].left + palette->cells[9].right) / 2,
                  window.top + (palette->cells[9].top + palette->cells[9].bottom) / 2));
-    SendMessageA(palette->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(palette->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM((palette->cells[9].left + palette->cells[9].right) / 2,
+                            (palette->cells[9].top + palette->cells[9].bottom) / 2));
     EXPECT_EQ(9, block.selected);
     ASSERT_TRUE(PlaceCursor(1000, 750));
     SendMessageA(palette->hostWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(900, 700));
@@ -492,22 +494,24 @@ TEST_F(ItemClassesTest, ABrushSizeTellsItsOwnerOncePerReleaseAndSizesItsDigitsBy
     RECT window;
     GetWindowRect(brush->hostWindow, &window);
     const POINT centre = {(window.left + window.right) / 2, (window.top + window.bottom) / 2};
-    // Pressed, dragged up by 20 pixels, released there (outside the item): one command.
+    // Pressed, dragged up by 20 pixels, released there (outside the item): one command. The
+    // pointer is where the messages say it is.
+    const int cx = brush->width / 2, cy = brush->height / 2;
     ASSERT_TRUE(PlaceCursor(centre.x, centre.y));
-    SendMessageA(brush->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(brush->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
     ASSERT_TRUE(PlaceCursor(centre.x, centre.y - 20));
-    SendMessageA(brush->hostWindow, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    SendMessageA(brush->hostWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx, cy - 20));
     EXPECT_EQ(12, values[0]);
-    SendMessageA(brush->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(0, -20));
+    SendMessageA(brush->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(cx, cy - 20));
     EXPECT_EQ(1, Commands(kBrush, 0));
     // Released over the item: the click routing tells the owner, the item does not again.
     ASSERT_TRUE(PlaceCursor(centre.x, centre.y));
-    SendMessageA(brush->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    SendMessageA(brush->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(brush->width / 2, brush->height / 2));
+    SendMessageA(brush->hostWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    SendMessageA(brush->hostWindow, WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
     EXPECT_EQ(2, Commands(kBrush, 0)) << "two releases, two commands";
     // Without the button the pointer changes nothing.
     ASSERT_TRUE(PlaceCursor(centre.x, centre.y + 100));
-    SendMessageA(brush->hostWindow, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(brush->hostWindow, WM_MOUSEMOVE, 0, MAKELPARAM(cx, cy + 100));
     EXPECT_EQ(12, values[0]);
 
     // The digits' font: chosen again only when their number changes.
