@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     // The places each size gives every item.
     std::vector<ItemPlace> places;
     for (int b = 0; b < kBars; ++b)
-        for (int k = 0; k < bars[b]->items.Count() - 1; ++k) places.push_back(ItemPlace{bars[b]->items[k]->hostWindow, {}});
+        for (int k = 0; k < bars[b]->items.Count() - 1; ++k)
+            places.push_back(ItemPlace{bars[b]->items[k]->hostWindow, {}});
     int overflowing = 0;
     for (int size = 0; size < 2; ++size) {
         relayout(size);

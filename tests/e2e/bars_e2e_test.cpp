@@ -182,7 +182,8 @@ protected:
         const POINT c = CentreOf(item);
         bool hot = false;
         for (int attempt = 0; attempt < 4 && !hot; ++attempt)
-            hot = MoveHeld(c.x + attempt % 2, c.y) && WaitUntil([&] { return (Ask(kBarAskFlags, id) & kHot) != 0; }, 1500);
+            hot = MoveHeld(c.x + attempt % 2, c.y) &&
+                  WaitUntil([&] { return (Ask(kBarAskFlags, id) & kHot) != 0; }, 1500);
         if (!hot) return Failed("the item did not turn hot", c);
         bool pressed = false;
         for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
