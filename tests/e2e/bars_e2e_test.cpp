@@ -101,6 +101,27 @@ protected:
     // button goes down, each press is made until the window under the pointer (or its
     // framework window, for the size grip) holds the capture, and a release until the host
     // lets go.
+    // A button goes down or up where the pointer was moved last, named in the same input: a
+    // motion event of the X server that arrives late cannot move the press somewhere else.
+    bool MoveMouse(int x, int y) const {
+        pointer_ = POINT{x, y};
+        return ::MoveMouse(x, y);
+    }
+    void SendButton(MouseButton button, bool down) const {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((pointer_.x * 65535LL + (width - 1) / 2) / (width - 1));
+        input.mi.dy = static_cast<LONG>((pointer_.y * 65535LL + (height - 1) / 2) / (height - 1));
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE |
+                           (button == MouseButton::Left    ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
+                            : button == MouseButton::Right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                                                           : (down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP));
+        SendInput(1, &input, sizeof(input));
+    }
+    void PressMouse(MouseButton button) const { SendButton(button, true); }
+    void ReleaseMouse(MouseButton button) const { SendButton(button, false); }
+
     DWORD HostThread() const { return GetWindowThreadProcessId(window_, nullptr); }
     HWND HostCapture() const {
         GUITHREADINFO info = {};
@@ -109,7 +130,7 @@ protected:
     }
     // The host turns the X server's motion events into pointer moves when it next looks at
     // its input; one still pending from an earlier move would put the pointer back there. A
-    // message it answers makes it take them in first.
+    // question it answers makes it take them in first, and tells where it has the pointer.
     bool MoveHeld(int x, int y) const {
         for (int attempt = 0; attempt < 5; ++attempt) {
             const int ax = x + attempt % 2;
@@ -121,10 +142,13 @@ protected:
                 POINT at;
                 held = GetCursorPos(&at) && at.x == ax && at.y == y;
             }
-            DWORD_PTR answer = 0;
-            if (window_) SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &answer);
+            // The host's own view of the pointer, which it has taken from the X server when
+            // it stood still long enough.
+            const LRESULT seen = window_ ? Ask(kBarAskCursor) : MAKELONG(ax, y);
             POINT at;
-            if (held && GetCursorPos(&at) && at.x == ax && at.y == y) return true;
+            if (held && (SHORT)LOWORD(seen) == ax && (SHORT)HIWORD(seen) == y && GetCursorPos(&at) && at.x == ax &&
+                at.y == y)
+                return true;
         }
         return false;
     }
@@ -221,6 +245,7 @@ protected:
     std::unique_ptr<RunningProgram> host_;
     HWND window_ = nullptr;
     bool release_ = false;
+    mutable POINT pointer_ = {};
 };
 
 TEST_F(BarsE2E, DraggingTheSliderGivesOneCommandPerChangeAndCoversTheWholeTrack) {

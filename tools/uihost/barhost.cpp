@@ -335,6 +335,11 @@ LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case kBarAskRepeats:
             return g_seen.repeats[(uint16_t)wParam];
+        case kBarAskCursor: {
+            POINT at = {};
+            GetCursorPos(&at);
+            return MAKELONG(at.x, at.y);
+        }
         default:
             return 0;
     }
@@ -389,7 +394,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
             break;
         default:
-            if (message >= kBarAskCommands && message <= kBarAskRepeats) return Answer(message, wParam, lParam);
+            if (message >= kBarAskCommands && message <= kBarAskCursor) return Answer(message, wParam, lParam);
             break;
     }
     return CallWindowProcA(App().chainedWindowProc, hwnd, message, wParam, lParam);
