@@ -97,7 +97,9 @@ TEST_F(TextTableTest, ProgramTexts) {
     EXPECT_STREQ("The command for files of unknown type was not changed!\nThe program could not be restarted with "
                  "administrator rights to change it.",
                  texts_.GetText(23, 0, 0));
-    EXPECT_EQ(nullptr, texts_.GetText(24, 0, 0));
+    EXPECT_STREQ("The list of file extensions is too long.\nRemove an extension before saving the list.",
+                 texts_.GetText(24, 0, 0));
+    EXPECT_EQ(nullptr, texts_.GetText(25, 0, 0));
 }
 
 struct TextCase {
