@@ -79,8 +79,20 @@ void ReleaseMouse(MouseButton button) {
 
 bool ClickAt(int x, int y, MouseButton button) {
     if (!MoveMouse(x, y)) return false;
-    PressMouse(button);
-    ReleaseMouse(button);
+    // The press and the release name the point themselves: a motion event of the X server
+    // that arrives late cannot move them somewhere else.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const LONG dx = static_cast<LONG>((x * 65535LL + (width - 1) / 2) / (width - 1));
+    const LONG dy = static_cast<LONG>((y * 65535LL + (height - 1) / 2) / (height - 1));
+    const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    Send(at | (button == MouseButton::Left    ? MOUSEEVENTF_LEFTDOWN
+               : button == MouseButton::Right ? MOUSEEVENTF_RIGHTDOWN
+                                              : MOUSEEVENTF_MIDDLEDOWN),
+         dx, dy);
+    Send(at | (button == MouseButton::Left    ? MOUSEEVENTF_LEFTUP
+               : button == MouseButton::Right ? MOUSEEVENTF_RIGHTUP
+                                              : MOUSEEVENTF_MIDDLEUP),
+         dx, dy);
     return true;
 }
 
