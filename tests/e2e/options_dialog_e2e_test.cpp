@@ -242,7 +242,10 @@ TEST_F(OptionsDialogE2E, AnIncludeListTooLongForTheRecordIsRefusedNotCut) {
     ClickButton(box, IDOK);
     ASSERT_TRUE(WaitGone(box));
     EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed after the refusal";
-    EXPECT_EQ(before, ReadBytes(install.DataFile("Options.dcf"))) << "the refused list was stored";
+    // The start itself stamps the record's start time; nothing else may have changed.
+    OptionsRecord after = ReadOptionsFile(install.DataFile("Options.dcf"));
+    after.LastStart = record.LastStart;
+    EXPECT_EQ(before, std::string((const char*)&after, sizeof(after))) << "the refused list was stored";
     EXPECT_EQ(TypedExtensions(65), GetText(dialog, 1020)) << "the typed list was changed";
 
     // One entry fewer fits exactly, and is stored whole.
