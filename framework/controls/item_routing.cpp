@@ -3,6 +3,7 @@
 // items of a command.
 #include "../core/application.h"
 #include "../window/frame_window.h"
+#include "bar.h"
 #include "menu.h"
 #include "ui_item.h"
 
@@ -131,9 +132,7 @@ void CApplication::RefreshCommand(uint16_t id, bool relayout, int32_t param) {
         CUIItem* item = items[i];
         if (!item || item->commandId != id) continue;
         if (param != -1 && enabled && !item->Refresh(param)) continue;
-        // The bar holding the item would be laid out again here (relayout); no item sits in
-        // a bar yet.
-        (void)relayout;
+        if (relayout && item->bar) item->bar->Relayout();
         if (item->hostWindow) {
             InvalidateRect(item->hostWindow, nullptr, FALSE);
             UpdateWindow(item->hostWindow);

@@ -6,8 +6,14 @@
 
 #include "../core/application.h"
 #include "../window/frame_window.h"
+#include "color_items.h"
+#include "list_item.h"
 #include "menu.h"
 #include "painter.h"
+#include "separator_item.h"
+#include "slider_item.h"
+#include "static_item.h"
+#include "tree_item.h"
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(TTTOOLINFOA) == 48, "the tool structure is 48 bytes in the 32-bit build");
@@ -85,9 +91,17 @@ uint32_t MouseButtonsNow(unsigned messageButton) {
 CUIItem* CreateItem(uint16_t type, void* custom) {
     switch (type) {
         case ITEM_BUTTON: return new (std::nothrow) CButton;
+        case ITEM_STATIC: return new (std::nothrow) CStatic;
         case ITEM_MENU: return new (std::nothrow) CMenu;
+        case ITEM_SEPARATOR: return new (std::nothrow) CSeparator;
+        case ITEM_TREE: return new (std::nothrow) CTree;
+        case ITEM_LIST: return new (std::nothrow) CList;
+        case ITEM_SLIDER: return new (std::nothrow) CSlider;
+        case ITEM_BRUSHSIZE: return new (std::nothrow) CBrushSize;
+        case ITEM_COLOR: return new (std::nothrow) CColor;
+        case ITEM_PALETTE: return new (std::nothrow) CPalette;
         case ITEM_CUSTOM: return static_cast<CUIItem*>(custom);
-        default: return nullptr;   // the other item classes are not part of the toolkit yet
+        default: return nullptr;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "elevation.h"
 #include "../net/update_check.h"
 #include "../window/frame_window.h"
+#include "../controls/bar.h"
 #include "../controls/menu.h"
 
 namespace {
@@ -64,6 +65,8 @@ void CApplication::ReadSettings(int32_t settingsStamp) {
 }
 
 void CApplication::SaveWindowStates() {
+    for (int i = 0; i < bars.Count(); ++i)
+        if (bars[i]) bars[i]->SaveBar();
     for (int i = 0; i < windows.Count(); ++i) windows[i]->SavePosition();
     if (settingsRead) WriteRecord("(OMX)App", -1, &settings, kAppSettingsSize);
 }
@@ -97,6 +100,14 @@ void CApplication::Shutdown() {
     DeletePendingItems();
     delete contextMenu;
     if (tooltipWindow) { DestroyWindow(tooltipWindow); tooltipWindow = nullptr; }
+    // Bars go before their windows. Their places are stored as they go: the state saving
+    // below comes after them, and a bar should come back where the user left it.
+    while (bars.Count() > 0) {
+        CBar* bar = bars[bars.Count() - 1];
+        if (bar && !noSave && perUserDataFolder[0]) bar->SaveBar();
+        if (bar) DeleteBar(bar);
+        else bars.Remove(bars.Count() - 1);
+    }
     if (phantomWindow) { DestroyWindow(phantomWindow); phantomWindow = nullptr; }
     DestroyAllFrameWindows();
     // A start that ended before it read "(OMX)App" (no data folder, or one that failed its

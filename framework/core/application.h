@@ -54,7 +54,7 @@ public:
     // written back (SaveWindowStates writes only a record that was read), so the user's
     // colours and font survive. Then the stamp and the language index are settled.
     void ReadSettings(int32_t settingsStamp);
-    // Writes "(OMX)App" (the framework windows and bars come with the window layer).
+    // Stores every bar's and framework window's place, then writes "(OMX)App".
     void SaveWindowStates();
 
     // Modal depth: after each change the new depth is sent (33793) to every framework window.
@@ -164,7 +164,7 @@ public:
     CTextTable texts;
     CPainter painter;
     CGrowableList<CFrameWindow*> windows;
-    CGrowableList<CBar*> bars;         // no operation makes a bar yet
+    CGrowableList<CBar*> bars;         // CreateBar adds, DeleteBar removes
     CGrowableList<CUIItem*> items;     // every live toolkit item
     CCommandTable commands;
     CArgumentList arguments;

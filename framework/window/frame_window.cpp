@@ -10,6 +10,8 @@
 #include "../core/application.h"
 #include "../core/blob_store.h"
 #include "../core/path_util.h"
+#include "../controls/bar.h"
+#include "../controls/dock_bay.h"
 #include "../controls/menu.h"
 
 namespace {
@@ -152,8 +154,8 @@ int CFrameWindow::Create(uint16_t windowIndex, WNDPROC procedure, const char* ca
     if (window) SetClassLongPtrA(window, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
 
     for (int side = 0; side < 4; ++side) {
-        DockBay* bay = new (std::nothrow) DockBay{side, 0, RECT{0, 0, 0, 0}};
-        if (!bay || items.Append(bay) != side) {
+        CDockBay* bay = new (std::nothrow) CDockBay;
+        if (!bay || !window || bay->CreateDockBay(side, index, this) != 0 || items.Append(bay) != side) {
             delete bay;
             return FailCreate();
         }
@@ -186,6 +188,8 @@ void CFrameWindow::Destroy() {
             app.contextMenu->Destroy();
     }
     RemoveTrayIcon();
+    // The window's bars sit in its bays or are owned by it: they go first, keeping their places.
+    if (index != 0xFFFF) DeleteBarsOf(index, !app.noSave);
     for (int i = 0; i < items.Count(); ++i) delete items[i];
     items.Clear();
     DetachStatusCommand();
@@ -339,9 +343,16 @@ void CFrameWindow::Show(int command, int value) {
     ShowBars(command);
 }
 
-// Free-standing bars follow their window. No operation creates a bar yet, so a window
-// never has one.
-void CFrameWindow::ShowBars(int) {}
+// Free-standing bars follow their window: shown with it when their visible flag is set.
+void CFrameWindow::ShowBars(int command) {
+    CApplication& app = App();
+    for (int i = 0; i < app.bars.Count(); ++i) {
+        CBar* bar = app.bars[i];
+        if (!bar || bar->windowId != index || bar->side != kSideFloating || !bar->window) continue;
+        const bool show = command != SW_HIDE && command != SW_MINIMIZE && (bar->flags & kBarVisible);
+        ShowWindow(bar->window, show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
+}
 
 void CFrameWindow::SetBusy(bool busy) {
     if (busy) {
@@ -360,7 +371,11 @@ void CFrameWindow::SetBusy(bool busy) {
         DestroyWindow(busyOverlay);
         busyOverlay = nullptr;
     }
-    // Free-standing bars would be told the new state here; see ShowBars.
+    CApplication& app = App();
+    for (int i = 0; i < app.bars.Count(); ++i) {
+        CBar* bar = app.bars[i];
+        if (bar && bar->windowId == index && bar->side == kSideFloating) bar->SetBusy(busy);
+    }
 }
 
 void CFrameWindow::Move(int x, int y, int width, int height, bool show) {
@@ -401,22 +416,28 @@ void CFrameWindow::ApplyTransparency() {
         SetWindowLongPtrA(window, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED | WS_EX_TRANSPARENT));
         RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     }
+    CApplication& app = App();
+    for (int i = 0; i < app.bars.Count(); ++i) {
+        CBar* bar = app.bars[i];
+        if (bar && bar->windowId == index && bar->side == kSideFloating) bar->ApplyTransparency();
+    }
 }
 
 void CFrameWindow::Layout(int width, int height) {
+    // Top and bottom span the width; left and right fill the height between them.
     int thickness[4] = {0, 0, 0, 0};
-    for (int side = 0; side < 4 && side < items.Count(); ++side)
-        if (items[side]) thickness[side] = items[side]->thickness;
-    const int top = thickness[0], bottom = thickness[1], left = thickness[2], right = thickness[3];
-    const RECT placed[4] = {
-        {0, 0, width, top},
-        {0, height - bottom, width, height},
-        {0, top, left, height - bottom},
-        {width - right, top, width, height - bottom},
-    };
-    for (int side = 0; side < 4 && side < items.Count(); ++side)
-        if (items[side]) items[side]->rect = placed[side];
-    clientArea = RECT{left, top, width - right, height - bottom};
+    if (items.Count() >= 4 && items[0] && items[1] && items[2] && items[3]) {
+        items[0]->PlaceDockBay(0, 0, width, height);
+        items[1]->PlaceDockBay(0, height, width, height);
+        thickness[0] = items[0]->thickness;
+        thickness[1] = items[1]->thickness;
+        const int between = height - thickness[0] - thickness[1];
+        items[2]->PlaceDockBay(0, thickness[0], width, between > 0 ? between : 0);
+        items[3]->PlaceDockBay(width, thickness[0], width, between > 0 ? between : 0);
+        thickness[2] = items[2]->thickness;
+        thickness[3] = items[3]->thickness;
+    }
+    clientArea = RECT{thickness[2], thickness[0], width - thickness[3], height - thickness[1]};
 }
 
 void CFrameWindow::TrackPlacement(HWND hwnd) {
@@ -451,6 +472,8 @@ void CFrameWindow::OnActivate(HWND hwnd, WPARAM wParam) {
         SendMessageA(other->window, WM_NCACTIVATE, 0, 0);
         if (HasNoCaption(other->flags)) SendMessageA(other->window, WM_NCPAINT, 1, 0);
     }
+    for (int i = 0; i < app.bars.Count(); ++i)
+        if (app.bars[i] && app.bars[i]->window) SendMessageA(app.bars[i]->window, WM_NCACTIVATE, 0, 0);
 }
 
 LRESULT CALLBACK CFrameWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

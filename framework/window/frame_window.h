@@ -23,14 +23,7 @@ enum : UINT {
 constexpr uint16_t kNoStatusCommand = 0xFFFF;
 constexpr int kStatusTextSize = 1024;
 
-// One of the four strips along the window's edges (0 top, 1 bottom, 2 left, 3 right) that
-// hold docked bars. Bars do not exist yet, so a bay is an empty strip whose thickness
-// (0 unless bars are docked) the layout subtracts from the client area.
-struct DockBay {
-    int side;
-    int thickness;
-    RECT rect;   // where the layout put the bay, client coordinates
-};
+class CDockBay;
 
 struct StatusTextEntry {
     int32_t id;
@@ -88,6 +81,8 @@ public:
     void PaintBackground(HDC hdc, int x, int y) const;
     // Scheme mode 0 none, 1 default, 2 custom: the painter's colours and every window follow.
     static void SetColourScheme(uint8_t mode);
+    // The transparency and ghost setting on the window and its free-standing bars.
+    void ApplyTransparency();
 
     // The window style and extended style that the window flags ask for.
     static void StylesForFlags(uint32_t windowFlags, DWORD* style, DWORD* exStyle);
@@ -112,7 +107,7 @@ public:
     uint32_t transparency = 0;
     uint8_t ghost = 0;
     int32_t shown = 0;
-    CGrowableList<DockBay*> items;   // the four dock bays, index = side
+    CGrowableList<CDockBay*> items;  // the four dock bays, index = side
     CGrowableList<StatusTextEntry> statusTexts;
     HANDLE statusLock = nullptr;
     void* openMenuItem = nullptr;
@@ -123,7 +118,6 @@ private:
     void Layout(int width, int height);
     void TrackPlacement(HWND hwnd);
     void OnActivate(HWND hwnd, WPARAM wParam);
-    void ApplyTransparency();
     void ShowBars(int command);
     void RemoveTrayIcon();
     int FindStatusText(int32_t id) const;

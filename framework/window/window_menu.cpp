@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "../controls/bar.h"
 #include "../controls/painter.h"
 #include "../core/application.h"
 #include "../core/elevation.h"
@@ -60,9 +61,16 @@ bool RestartAgreed(HWND owner) {
 void CFrameWindow::ShowWindowMenu() {
     if (!window) return;
     CApplication& app = App();
-    // The window's bars lead the menu; no operation makes a bar yet, so the list starts with
-    // the settings.
-    BuildWindowMenuList(nullptr, 0, g_menuList, kWindowMenuListSize);
+    // The window's bars lead the menu, checked while they show.
+    uint16_t barCommands[kWindowMenuListSize];
+    int bars = 0;
+    for (int i = 0; i < app.bars.Count() && bars < kWindowMenuListSize; ++i) {
+        CBar* bar = app.bars[i];
+        if (!bar || bar->windowId != index) continue;
+        barCommands[bars++] = bar->barId;
+        app.commands.CheckCommand(bar->barId, (bar->flags & kBarVisible) != 0);
+    }
+    BuildWindowMenuList(barCommands, bars, g_menuList, kWindowMenuListSize);
 
     WindowMenuInput input = {};
     input.windowFlags = flags;
@@ -70,7 +78,7 @@ void CFrameWindow::ShowWindowMenu() {
     input.ghost = ghost != 0;
     input.schemeMode = app.settings.colorSchemeMode;
     input.customFont = HasCustomFont(app.settings);
-    input.hasBars = false;
+    input.hasBars = bars > 0;
     CommandState states[kWindowMenuCommandCount];
     const int count = WindowMenuStates(input, states, kWindowMenuCommandCount);
     for (int i = 0; i < count; ++i) {
@@ -180,8 +188,16 @@ bool CFrameWindow::OnMenuCommand(uint16_t id) {
             return true;
         }
         default:
-            return false;
+            break;
     }
+    CBar* bar = FindBar(id);
+    if (!bar || bar->windowId != index) return false;
+    // A bar's entry shows or hides it; every window is laid out again and the bar's window told.
+    const bool show = !(bar->flags & kBarVisible);
+    bar->ShowBar(show);
+    for (int i = 0; i < app.windows.Count(); ++i) app.windows[i]->Relayout();
+    SendMessageA(window, UIM_BARSHOWN, show ? 1 : 0, reinterpret_cast<LPARAM>(bar));
+    return true;
 }
 
 void CFrameWindow::Restyle() {
@@ -208,6 +224,10 @@ void CFrameWindow::SetColourScheme(uint8_t mode) {
     app.painter.ReloadImages();
     for (int i = 0; i < app.windows.Count(); ++i) {
         HWND w = app.windows[i]->window;
+        if (w) RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    for (int i = 0; i < app.bars.Count(); ++i) {
+        HWND w = app.bars[i] ? app.bars[i]->window : nullptr;
         if (w) RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_INVALIDATE | RDW_UPDATENOW);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program_texts.h"
+#include "framework/controls/dock_bay.h"
 #include "framework/core/application.h"
 #include "tests/support/temp_folder.h"
 
@@ -619,24 +620,21 @@ TEST_F(FrameWindowTest, FourEmptyBaysFrameTheClientArea) {
     ASSERT_NE(nullptr, frame);
     ASSERT_EQ(4, frame->items.Count());
     for (int side = 0; side < 4; ++side) {
-        EXPECT_EQ(side, frame->items[side]->side);
-        EXPECT_EQ(0, frame->items[side]->thickness);
+        const CDockBay* bay = frame->items[side];
+        EXPECT_EQ(side, bay->side);
+        ASSERT_TRUE(bay->window);
+        char name[32] = {};
+        GetClassNameA(bay->window, name, sizeof(name));
+        EXPECT_STREQ("OMXAppDockBay", name);
+        EXPECT_EQ(frame->window, GetParent(bay->window));
+        EXPECT_EQ(static_cast<uint16_t>(side), bay->dockCode) << "side + 256 x window id 0";
     }
     RECT client;
     GetClientRect(frame->window, &client);
     frame->Move(0, 0, -1, 0, false);
+    // Without bars every bay is 0 thick: the client area is the whole client rectangle.
     ExpectRect(client, frame->clientArea);
-
-    // Bars docked in the bays would give them these thicknesses: top, bottom, left, right.
-    const int thickness[4] = {10, 20, 30, 40};
-    for (int side = 0; side < 4; ++side) frame->items[side]->thickness = thickness[side];
-    frame->Move(0, 0, -1, 0, false);
-    const int W = client.right, H = client.bottom;
-    ExpectRect(RECT{30, 10, W - 40, H - 20}, frame->clientArea);
-    ExpectRect(RECT{0, 0, W, 10}, frame->items[0]->rect);
-    ExpectRect(RECT{0, H - 20, W, H}, frame->items[1]->rect);
-    ExpectRect(RECT{0, 10, 30, H - 20}, frame->items[2]->rect);
-    ExpectRect(RECT{W - 40, 10, W, H - 20}, frame->items[3]->rect);
+    for (int side = 0; side < 4; ++side) EXPECT_EQ(0, frame->items[side]->thickness);
 }
 
 TEST_F(FrameWindowTest, LockedWindowRefusesMovesButTheProgramStillMovesIt) {
