@@ -306,8 +306,12 @@ TEST_F(BarsE2E, DraggingABrushSizeUpRaisesItAndGivesOneCommandWhereverItIsReleas
     ASSERT_EQ(8, Ask(kBarAskValue, kValueBrush));
     const POINT c = CentreOf(brush);
     // Up by 25 pixels, released above the item: 5 steps up, one command (from the item's hook).
-    ASSERT_TRUE(Drag(c, POINT{c.x, c.y - 25}, 5));
+    // The release waits until the host has taken in the last move: input that arrives late
+    // under load would otherwise be released before it counted.
+    ASSERT_TRUE(Drag(c, POINT{c.x, c.y - 25}, 5, false));
     ASSERT_TRUE(WaitUntil([&] { return Ask(kBarAskValue, kValueBrush) == 13; }));
+    EXPECT_EQ(0, Commands(kHostItemBrush)) << "a command before the release";
+    ASSERT_TRUE(Release());
     EXPECT_TRUE(WaitUntil([&] { return Commands(kHostItemBrush) == 1; }));
     Sleep(100);
     EXPECT_EQ(1, Commands(kHostItemBrush));
@@ -321,8 +325,9 @@ TEST_F(BarsE2E, DraggingABrushSizeUpRaisesItAndGivesOneCommandWhereverItIsReleas
     Sleep(100);
     EXPECT_EQ(2, Commands(kHostItemBrush));
     // Far beyond its range: held at the maximum.
-    ASSERT_TRUE(Drag(c, POINT{c.x, c.y - 400}, 10));
+    ASSERT_TRUE(Drag(c, POINT{c.x, c.y - 400}, 10, false));
     EXPECT_TRUE(WaitUntil([&] { return Ask(kBarAskValue, kValueBrush) == 40; }));
+    ASSERT_TRUE(Release());
 }
 
 TEST_F(BarsE2E, PickingTheSwatchColourFillsAWellAndThePressedPaletteCell) {
