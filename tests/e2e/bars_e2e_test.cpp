@@ -133,7 +133,10 @@ protected:
     // question it answers makes it take them in first, and tells where it has the pointer.
     bool MoveHeld(int x, int y) const {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            const int ax = x + attempt % 2;
+            // A retry goes by way of a neighbouring pixel, so that the move is sent anew,
+            // and always ends on the point asked for: a drag measures from it.
+            if (attempt % 2) MoveMouse(x + 1, y);
+            const int ax = x;
             if (!MoveMouse(ax, y)) continue;
             const DWORD start = GetTickCount();
             bool held = true;
