@@ -80,6 +80,19 @@ int32_t CColorItemBase::DrawFrame(HDC dc, const CommandRecord& record, const REC
     return offset;
 }
 
+int32_t CColorItemBase::DrawFrameWithoutImage(HDC dc, const CommandRecord& record, const RECT& rect,
+                                              int32_t* textColourOut) {
+    int32_t textColour, alignment, bold;
+    const int32_t offset = DrawFrame(dc, record, rect, &textColour, &alignment, &bold);
+    if (textColourOut) *textColourOut = textColour;
+    const int32_t savedImage = imageWidth;
+    imageWidth = 0;
+    DrawContent(dc, record, rect, offset, alignment, textColour, bold);
+    imageWidth = savedImage;
+    LayoutParts(rect, offset, alignment, InPopup());
+    return offset;
+}
+
 // ---- Colour well ----
 
 void CColor::MeasureContent(const CommandRecord&, int) { imageWidth = imageHeight = kWellImageSize; }
@@ -92,14 +105,8 @@ void CColor::Paint(HDC hdc, const RECT& rect) {
     PaintBuffer buffer;
     HDC dc = hdc;
     painter.BeginBuffer(&buffer, &dc, rect.right + 1, rect.bottom + 1);
-    int32_t textColour, alignment, bold;
-    const int32_t o = DrawFrame(dc, record, rect, &textColour, &alignment, &bold);
-    // The parts without the image: the well is drawn below, its image over it.
-    const int32_t savedImage = imageWidth;
-    imageWidth = 0;
-    DrawContent(dc, record, rect, o, alignment, textColour, bold);
-    imageWidth = savedImage;
-    LayoutParts(rect, o, alignment, InPopup());
+    // The well is drawn below, its image over it.
+    const int32_t o = DrawFrameWithoutImage(dc, record, rect);
 
     const uint32_t* value = static_cast<const uint32_t*>(valuePointer);
     const bool enabled = (record.flags & CMD_ENABLED) != 0;
@@ -221,13 +228,8 @@ void CBrushSize::Paint(HDC hdc, const RECT& rect) {
     PaintBuffer buffer;
     HDC dc = hdc;
     painter.BeginBuffer(&buffer, &dc, rect.right + 1, rect.bottom + 1);
-    int32_t textColour, alignment, bold;
-    const int32_t o = DrawFrame(dc, record, rect, &textColour, &alignment, &bold);
-    const int32_t savedImage = imageWidth;
-    imageWidth = 0;
-    DrawContent(dc, record, rect, o, alignment, textColour, bold);
-    imageWidth = savedImage;
-    LayoutParts(rect, o, alignment, InPopup());
+    int32_t textColour;
+    DrawFrameWithoutImage(dc, record, rect, &textColour);
 
     const int32_t* value = static_cast<const int32_t*>(valuePointer);
     const int32_t current = value ? value[0] : 0;

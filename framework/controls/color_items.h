@@ -23,6 +23,10 @@ protected:
     // the left column only the text height inside a popup. Returns the pressed offset.
     int32_t DrawFrame(HDC dc, const CommandRecord& record, const RECT& rect, int32_t* textColour, int32_t* alignment,
                       int32_t* bold);
+    // The frame and the standard parts without the image (the item draws its own image over
+    // them), then the parts laid out with the image's room. Returns the pressed offset;
+    // textColour, when given, receives the state's text colour.
+    int32_t DrawFrameWithoutImage(HDC dc, const CommandRecord& record, const RECT& rect, int32_t* textColour = nullptr);
     void* valuePointer = nullptr;
 };
 
