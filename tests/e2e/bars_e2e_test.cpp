@@ -131,29 +131,38 @@ protected:
     // The host turns the X server's motion events into pointer moves when it next looks at
     // its input; one still pending from an earlier move would put the pointer back there. A
     // question it answers makes it take them in first, and tells where it has the pointer.
+    // The pointer can also come back silently, with the last message the host took still
+    // naming the late position: where the host gets the pointer's messages (it holds the
+    // capture, or the point is over one of its windows), one from the point itself must
+    // have arrived.
     bool MoveHeld(int x, int y) const {
+        auto isTarget = [x, y](LRESULT packed) { return (SHORT)LOWORD(packed) == x && (SHORT)HIWORD(packed) == y; };
         for (int attempt = 0; attempt < 5; ++attempt) {
             // A retry goes by way of a neighbouring pixel, so that the move is sent anew,
             // and always ends on the point asked for: a drag measures from it.
-            if (attempt % 2) MoveMouse(x + 1, y);
-            const int ax = x;
-            if (!MoveMouse(ax, y)) continue;
+            if (attempt > 0) MoveMouse(x + 1, y);
+            if (!MoveMouse(x, y)) continue;
             const DWORD start = GetTickCount();
             bool held = true;
             while (held && GetTickCount() - start < 150) {
                 Sleep(10);
                 POINT at;
-                held = GetCursorPos(&at) && at.x == ax && at.y == y;
+                held = GetCursorPos(&at) && at.x == x && at.y == y;
             }
-            // The host's own view of the pointer, which it has taken from the X server when
-            // it stood still long enough.
-            const LRESULT seen = window_ ? Ask(kBarAskCursor) : MAKELONG(ax, y);
+            if (!held) continue;
+            if (!window_) return true;
             POINT at;
-            if (held && (SHORT)LOWORD(seen) == ax && (SHORT)HIWORD(seen) == y && GetCursorPos(&at) && at.x == ax &&
-                at.y == y)
-                return true;
+            if (!isTarget(Ask(kBarAskCursor)) || !GetCursorPos(&at) || at.x != x || at.y != y) continue;
+            if (!HostGetsPointerAt(at)) return true;
+            if (WaitUntil([&] { return isTarget(Ask(kBarAskLastMouse)); }, 300)) return true;
         }
         return false;
+    }
+    bool HostGetsPointerAt(POINT at) const {
+        if (HostCapture()) return true;
+        DWORD process = 0;
+        HWND under = WindowFromPoint(at);
+        return under && GetWindowThreadProcessId(under, &process) && process == host_->ProcessId();
     }
     bool PressAt(POINT at) {
         for (int attempt = 0; attempt < 3; ++attempt) {

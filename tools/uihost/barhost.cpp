@@ -152,6 +152,17 @@ struct Seen {
 HWND g_frame = nullptr;
 HWND g_swatch = nullptr;
 
+// Where the last mouse message this thread took from its queue had the pointer. Under Wine a
+// late motion event can leave the pointer where no message ever reported it, so a test asks
+// for this before it counts on a move having arrived.
+POINT g_lastMouse = {-1, -1};
+HHOOK g_mouseHook = nullptr;
+
+LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && lParam) g_lastMouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam)->pt;
+    return CallNextHookEx(g_mouseHook, code, wParam, lParam);
+}
+
 CUIItem* ItemOf(uint16_t id) {
     CApplication& app = App();
     for (int i = 0; i < app.bars.Count(); ++i) {
@@ -340,6 +351,8 @@ LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam) {
             GetCursorPos(&at);
             return MAKELONG(at.x, at.y);
         }
+        case kBarAskLastMouse:
+            return MAKELONG(g_lastMouse.x, g_lastMouse.y);
         default:
             return 0;
     }
@@ -394,7 +407,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             PostQuitMessage(0);
             break;
         default:
-            if (message >= kBarAskCommands && message <= kBarAskCursor) return Answer(message, wParam, lParam);
+            if (message >= kBarAskCommands && message <= kBarAskLastMouse) return Answer(message, wParam, lParam);
             break;
     }
     return CallWindowProcA(App().chainedWindowProc, hwnd, message, wParam, lParam);
@@ -440,6 +453,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     if (at < 0) return 3;
     CFrameWindow* frame = app.windows[at];
     g_frame = frame->window;
+    g_mouseHook = SetWindowsHookExA(WH_MOUSE, MouseHookProc, nullptr, GetCurrentThreadId());
 
     WNDCLASSA swatchClass = {};
     swatchClass.lpfnWndProc = SwatchProc;
@@ -501,5 +515,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
         DispatchMessageA(&message);
     }
     app.CloseMenus(nullptr);
+    if (g_mouseHook) UnhookWindowsHookEx(g_mouseHook);
     return 0;
 }

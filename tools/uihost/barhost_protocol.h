@@ -65,6 +65,7 @@ enum : UINT {
     kBarAskCell = WM_APP + 212,       // wParam palette id, lParam cell: its centre, client x (low), y (high)
     kBarAskRepeats = WM_APP + 213,    // wParam id: value commands (lParam 1) that came without a new value
     kBarAskCursor = WM_APP + 214,     // where the host has the pointer: screen x (low), y (high)
+    kBarAskLastMouse = WM_APP + 215,  // where its last mouse message had it: screen x (low), y (high)
 };
 
 // Fields of kBarAskBar.
