@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr size_t kMaxCachedTextSizes = 4096;
+
 // Sent to the parent of an item: paint your background into wParam's DC, shifted so that
 // the point lParam (x, y as signed 16-bit) of your client area lands at the DC's origin.
 constexpr UINT kPaintBackgroundMessage = UIM_PAINTBACKGROUND;
@@ -282,6 +284,10 @@ void CPainter::FreeUIFonts() {
     }
     uiFont = uiBoldFont = uiVerticalFont = nullptr;
     uiFontsOwned_ = false;
+    for (int k = 0; k < 2; ++k) {
+        textSizes_[k].clear();
+        textSizeFonts_[k] = nullptr;
+    }
 }
 
 void CPainter::SetUIFont(const char* face, int32_t points) {
@@ -317,6 +323,8 @@ void CPainter::SetUIFont(const char* face, int32_t points) {
         uiBoldFont = systemBoldFont;
         uiVerticalFont = systemVerticalFont;
     }
+    textSizeFonts_[0] = uiFont;
+    textSizeFonts_[1] = uiBoldFont;
     MeasureUIFont();
 }
 
@@ -516,14 +524,30 @@ int CPainter::MeasureText(const char* text, bool bold, int32_t* width, int32_t* 
     if (width) *width = 0;
     if (height) *height = 0;
     if (!text) return kErrorNoText;
+    const HFONT uiFontNow = bold ? uiBoldFont : uiFont;
+    std::unordered_map<std::string, SIZE>& sizes = textSizes_[bold ? 1 : 0];
+    const bool cached = uiFontNow && uiFontNow == textSizeFonts_[bold ? 1 : 0];
+    if (cached) {
+        const auto known = sizes.find(text);
+        if (known != sizes.end()) {
+            if (width) *width = known->second.cx;
+            if (height) *height = known->second.cy;
+            return 0;
+        }
+    }
     WindowDC fallback(nullptr);   // only taken when Initialise never made the scratch DC
     HDC dc = scratchDC ? scratchDC : fallback.get();
     if (!dc) return 0;
-    Selected font(dc, bold ? uiBoldFont : uiFont);
+    Selected font(dc, uiFontNow);
     RECT r = {0, 0, 0, 0};
     DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP);
     if (width) *width = r.right;
     if (height) *height = r.bottom;
+    if (cached) {
+        // Bounded: texts the program makes up as it runs (counts, sizes) would otherwise pile up.
+        if (sizes.size() >= kMaxCachedTextSizes) sizes.clear();
+        sizes.emplace(text, SIZE{r.right, r.bottom});
+    }
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "../core/growable_list.h"
 #include "colors.h"
@@ -258,4 +260,9 @@ private:
 
     bool uiFontsOwned_ = false;
     CGrowableList<ImageEntry> images_;
+    // Text sizes in the UI fonts (normal, bold), kept until those fonts change: every relayout
+    // of a bar measures all its items again. Only the fonts SetUIFont made are cached, never
+    // one a caller put in their place for a while (its handle may come back as another font).
+    std::unordered_map<std::string, SIZE> textSizes_[2];
+    HFONT textSizeFonts_[2] = {};
 };
