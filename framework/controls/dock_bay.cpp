@@ -59,8 +59,49 @@ void CDockBay::PlaceDockBay(int x, int y, int width, int height) {
     if (!window) return;
     const int left = side == kSideRight ? x - t : x;
     const int top = side == kSideBottom ? y - t : y;
-    SetWindowPos(window, nullptr, left, top, vertical ? t : width, vertical ? height : t,
-                 SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT after = {left, top, left + (vertical ? t : width), top + (vertical ? height : t)};
+    HWND parent = GetParent(window);
+    RECT before = {};
+    POINT origin = {0, 0};
+    const bool shown = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) && parent &&
+                       GetWindowRect(window, &before) && ClientToScreen(parent, &origin);
+    OffsetRect(&before, -origin.x, -origin.y);
+    if (!shown) {
+        SetWindowPos(window, nullptr, after.left, after.top, after.right - after.left, after.bottom - after.top,
+                     SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    if (EqualRect(&before, &after)) return;
+    // Under Wine the redraw a resize of the bay makes (erasing the frame behind it and going
+    // through every bar and item in it) costs more than moving all the items: it is left out,
+    // and what needs painting is invalidated here, to be painted when the window next paints.
+    SetWindowPos(window, nullptr, after.left, after.top, after.right - after.left, after.bottom - after.top,
+                 SWP_NOREDRAW | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateBayChange(parent, before, after);
+}
+
+void CDockBay::InvalidateBayChange(HWND parent, const RECT& before, const RECT& after) {
+    // What the bay no longer covers: the frame and whatever of its is there now.
+    HRGN uncovered = CreateRectRgnIndirect(&before);
+    HRGN now = CreateRectRgnIndirect(&after);
+    const UINT how = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN;   // as the resize itself would have
+    if (uncovered && now && CombineRgn(uncovered, uncovered, now, RGN_DIFF) > NULLREGION)
+        RedrawWindow(parent, nullptr, uncovered, how);
+    if (before.left != after.left || before.top != after.top) {
+        // Moved: nothing on the screen is where it belongs.
+        RedrawWindow(window, nullptr, nullptr, how);
+    } else if (now) {
+        // Only resized: what it newly covers, bars and items there included (they were placed
+        // before the bay grew, and their own invalidation stopped at its old edge).
+        HRGN old = CreateRectRgnIndirect(&before);
+        if (old && CombineRgn(now, now, old, RGN_DIFF) > NULLREGION) {
+            OffsetRgn(now, -after.left, -after.top);
+            RedrawWindow(window, nullptr, now, how);
+        }
+        if (old) DeleteObject(old);
+    }
+    if (uncovered) DeleteObject(uncovered);
+    if (now) DeleteObject(now);
 }
 
 namespace {

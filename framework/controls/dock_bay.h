@@ -54,4 +54,7 @@ private:
     int SplitterUnderCursor() const;
     int32_t CursorDepth() const;
     void DragRow();
+    // Invalidates what a move or resize from before to after (parent's client coordinates),
+    // made without redrawing, left wrong on the screen.
+    void InvalidateBayChange(HWND parent, const RECT& before, const RECT& after);
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../framework/controls/bar_layout.h"
 #include "../../tools/driver/mouse_input.h"
@@ -34,6 +35,51 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
 
 uint32_t WithAlpha(COLORREF c) {
     return 0xFF000000u | ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+}
+
+// What the screen shows of a window's client area, as 32-bit pixels row by row.
+std::vector<uint32_t> ScreenPixels(HWND window) {
+    RECT client;
+    POINT origin = {0, 0};
+    if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin)) return {};
+    const int w = client.right, h = client.bottom;
+    std::vector<uint32_t> pixels;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits && w > 0 && h > 0) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        if (BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY)) {
+            GdiFlush();
+            const uint32_t* p = static_cast<const uint32_t*>(bits);
+            pixels.assign(p, p + (size_t)w * h);
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The screen once the window has finished painting: two looks 200 ms apart agree.
+std::vector<uint32_t> SettledPixels(HWND window) {
+    std::vector<uint32_t> last = ScreenPixels(window);
+    for (int i = 0; i < 25; ++i) {
+        Sleep(200);
+        std::vector<uint32_t> now = ScreenPixels(window);
+        if (!now.empty() && now == last) return now;
+        last.swap(now);
+    }
+    return {};
 }
 
 class BarsE2E : public ::testing::Test {
@@ -437,6 +483,36 @@ TEST_F(BarsE2E, TheRowSplitterWidensTheRowButNeverMakesItThinnerThanItsBar) {
     RECT bar;
     GetWindowRect(BarWindow(kBarExplorer), &bar);
     EXPECT_LE(list.right, bar.right) << "the list is not cut";
+}
+
+TEST_F(BarsE2E, AfterEveryResizeTheScreenShowsWhatAFullRepaintShows) {
+    // The pointer away from the window, so that nothing turns hot as the items move.
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(window_, &frame));
+    ASSERT_TRUE(MoveMouse(GetSystemMetrics(SM_CXSCREEN) - 4, GetSystemMetrics(SM_CYSCREEN) - 4));
+    struct Size {
+        int width, height;
+    };
+    // Narrower, wider and taller, shorter, back: every bay moves or changes length, each way.
+    const Size sizes[] = {{560, 520}, {900, 640}, {700, 400}, {760, 560}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_TRUE(SetWindowPos(window_, nullptr, 0, 0, size.width, size.height,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        ASSERT_NE(-1, Ask(kBarAskCursor)) << "the host answers";
+        const std::vector<uint32_t> shown = SettledPixels(window_);
+        ASSERT_FALSE(shown.empty()) << "the screen did not settle";
+        ASSERT_TRUE(RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN));
+        ASSERT_NE(-1, Ask(kBarAskCursor));
+        const std::vector<uint32_t> repainted = SettledPixels(window_);
+        ASSERT_EQ(shown.size(), repainted.size());
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != repainted[i] && differing++ == 0) first = i;
+        RECT client;
+        GetClientRect(window_, &client);
+        EXPECT_EQ(0u, differing) << "first at (" << first % client.right << ", " << first / client.right << ")";
+    }
 }
 
 TEST_F(BarsE2E, ANarrowWindowOffersWhatDoesNotFitInTheAdditionalItemsMenu) {
