@@ -453,6 +453,38 @@ TEST_F(PainterTest, BoldTextMeasuresAtLeastAsWide) {
     EXPECT_GE(bold, normal);
 }
 
+TEST_F(PainterTest, MeasuredTextFollowsTheFontInUseNotAnEarlierMeasurement) {
+    const char* text = "Options and favourites";
+    int32_t systemWidth = 0, systemHeight = 0, w = 0, h = 0;
+    painter.MeasureText(text, false, &systemWidth, &systemHeight);
+    painter.MeasureText(text, false, &w, &h);
+    EXPECT_EQ(w, systemWidth) << "measured again: the same";
+    // A larger UI font measures larger; going back to the system font measures as before.
+    painter.SetUIFont("Courier New", 28);
+    painter.MeasureText(text, false, &w, &h);
+    EXPECT_GT(w, systemWidth);
+    EXPECT_GT(h, systemHeight);
+    painter.SetUIFont("", 0);
+    painter.MeasureText(text, false, &w, &h);
+    EXPECT_EQ(w, systemWidth);
+    EXPECT_EQ(h, systemHeight);
+    // A font put in place of the UI font for a while is measured as itself, and so is the UI
+    // font once it is back.
+    LOGFONTA large = FontOf(painter.systemFont);
+    large.lfHeight = -40;
+    HFONT borrowed = CreateFontIndirectA(&large);
+    ASSERT_TRUE(borrowed);
+    HFONT ui = painter.uiFont;
+    painter.uiFont = borrowed;
+    painter.MeasureText(text, false, &w, &h);
+    EXPECT_GT(h, systemHeight);
+    painter.uiFont = ui;
+    DeleteObject(borrowed);
+    painter.MeasureText(text, false, &w, &h);
+    EXPECT_EQ(w, systemWidth);
+    EXPECT_EQ(h, systemHeight);
+}
+
 TEST_F(PainterTest, FormattedTextIsDrawnInTheCodesColour) {
     Canvas formatted(200, 20), plain(200, 20);
     const RECT rect = {0, 0, 200, 20};
