@@ -44,8 +44,10 @@ plexaro_stop_xvfb() {
 # Windows architectures whose programs run here: x86_64 always; i686 only where the
 # kernel runs 32-bit code (some machines boot with 32-bit emulation switched off).
 # The probe starts the prefix's Wine server, which outlives it by a few seconds: a script
-# that shows windows starts Xvfb first, or its programs meet a server whose desktop has no
-# display (and cannot create a window).
+# whose programs show windows in the default desktop starts Xvfb first, or they meet a server
+# whose desktop has no display (and cannot create a window). Scripts that open a named
+# desktop (explorer /desktop=...) probe before Xvfb starts: with a display the probe would
+# open the default desktop on it too, and a driver started in the named one was seen to hang.
 plexaro_runnable_arches() {
     local arches=x86_64
     local probe=$PLEXARO_ROOT/build/i686/bin/arch_probe.exe
