@@ -178,9 +178,11 @@ protected:
     // its input; one still pending from an earlier move would put the pointer back there. A
     // question it answers makes it take them in first, and tells where it has the pointer.
     // The pointer can also come back silently, with the last message the host took still
-    // naming the late position: where the host gets the pointer's messages (it holds the
-    // capture, or the point is over one of its windows), one from the point itself must
-    // have arrived.
+    // naming the late position. A test whose values follow the pointer pixel by pixel sets
+    // movesTaken_: where the host gets the pointer's messages (it holds the capture, or the
+    // point is over one of its windows), one from the point itself must then have arrived.
+    // (Not for every test: a window that moves under the pointer, as a dragged bar does,
+    // does not always give a message from the point it ends on.)
     bool MoveHeld(int x, int y) const {
         auto isTarget = [x, y](LRESULT packed) { return (SHORT)LOWORD(packed) == x && (SHORT)HIWORD(packed) == y; };
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -199,7 +201,7 @@ protected:
             if (!window_) return true;
             POINT at;
             if (!isTarget(Ask(kBarAskCursor)) || !GetCursorPos(&at) || at.x != x || at.y != y) continue;
-            if (!HostGetsPointerAt(at)) return true;
+            if (!movesTaken_ || !HostGetsPointerAt(at)) return true;
             if (WaitUntil([&] { return isTarget(Ask(kBarAskLastMouse)); }, 300)) return true;
         }
         return false;
@@ -303,6 +305,7 @@ protected:
     std::unique_ptr<RunningProgram> host_;
     HWND window_ = nullptr;
     bool release_ = false;
+    bool movesTaken_ = false;
     mutable POINT pointer_ = {};
 };
 
@@ -363,6 +366,7 @@ TEST_F(BarsE2E, DraggingABrushSizeUpRaisesItAndGivesOneCommandWhereverItIsReleas
     ASSERT_TRUE(brush);
     ASSERT_EQ(8, Ask(kBarAskValue, kValueBrush));
     const POINT c = CentreOf(brush);
+    movesTaken_ = true;
     // Up by 25 pixels, released above the item: 5 steps up, one command (from the item's hook).
     // The release waits until the host has taken in the last move: input that arrives late
     // under load would otherwise be released before it counted.
